@@ -1,0 +1,74 @@
+// rollterm: the production terminal beside the knitting machines.
+//   rollterm [--config-dir DIR] [--windowed] [--lock-dir DIR]
+
+#include "frame/clock.h"
+#include "frame/data_source_registration.h"
+
+#include "frame/local_address.h"
+#include "frame/registry_settings.h"
+#include "labels/roll_label_fields.h"
+#include "scale/scale_link.h"
+#include "terminal/frmfac.h"
+#include "terminal/terminal_startup.h"
+#include "ui/qt_message_service.h"
+#include "ui/terminal_window.h"
+#include "ui/terminal_services_qt.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFont>
+
+using namespace rollterm;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rollterm"));
+    QApplication::setFont(ui::elementFont(10, false));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Production terminal for circular-knitting plants."));
+    parser.addHelpOption();
+    const QCommandLineOption configOpt(QStringLiteral("config-dir"), QStringLiteral("Configuration folder."),
+                                       QStringLiteral("dir"), QStringLiteral("/etc/rollterm"));
+    const QCommandLineOption windowedOpt(QStringLiteral("windowed"), QStringLiteral("Run in a window (desktops)."));
+    const QCommandLineOption lockOpt(QStringLiteral("lock-dir"),
+                                     QStringLiteral("Folder of the single-instance lock (default: runtime folder)."),
+                                     QStringLiteral("dir"));
+    parser.addOptions({configOpt, windowedOpt, lockOpt});
+    parser.process(app);
+    const QString configDir = parser.value(configOpt);
+
+    SystemClock clock;
+    ui::QtMessageService messages;
+    SingleInstanceGuard guard(parser.value(lockOpt));
+    if (!checkSingleInstance(guard, messages)) return 3;
+
+    const TerminalSettings settings = readTerminalSettings(configDir);
+    std::unique_ptr<ConnectionProvider> provider = InitializeDatabaseConnection(configDir, settings, messages);
+    if (!provider) return 2;
+
+    RollLabelFields labelFields;
+    ui::QtTextMeasurer measurer;
+    ui::TerminalServicesQt platform(*provider, messages, clock, labelFields, settings);
+    TerminalServices services{clock, messages, *provider, measurer, settings, labelFields};
+    services.labelWindow = platform.labelWindow();
+    services.requirementLog = platform.requirementLog();
+    services.localAddress = [&settings] { return localIpv4Address(settings.networkInterface); };
+
+    if (settings.registerDataSource) services.registerDataSource = [configDir] { RegisterDataSource(configDir); };
+    services.closeProgram = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+
+    FRMFAC frmfac(services);
+    FrmfacView& v = frmfac.view();
+    ScaleLink scale(settings.scaleDevice, ScaleElements{v.LBLCONN, v.LBLCONN_ENG, v.LBLWEIGHT, v.SPUP},
+                    [] { ui::ViewBinder::syncAll(); });
+    frmfac.attachScale(&scale);
+    frmfac.Form_Load();
+
+    ui::TerminalWindow window(frmfac);
+    if (parser.isSet(windowedOpt))
+        window.show();
+    else
+        window.showFullScreen();
+    return app.exec();
+}

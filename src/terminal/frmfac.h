@@ -1,0 +1,170 @@
+#pragma once
+// FRMFAC, the terminal's main window: the operator's whole road from section and machine to a saved, labelled
+// roll. The logic works on the plain view elements of FrmfacView; the ui renders them. Operator events are the
+// methods named after their element and event. The window's concerns are split over files named after them
+// (frmfac_startup, shift_clock, keypad, machine_selection, machine_board, order_takeup, roll_save, shift_list,
+// roll_correction, order_closing, lot_picker, worker_picker, label_reprint).
+
+#include "frame/clock.h"
+#include "frame/db_access.h"
+#include "frame/message_service.h"
+#include "frame/registry_settings.h"
+#include "frame/window_host.h"
+#include "labels/label_window.h"
+#include "labels/roll_label_fields.h"
+#include "scale/scale_connection.h"
+#include "terminal/frmfac_view.h"
+
+#include <functional>
+#include <memory>
+
+namespace rollterm {
+
+// Measures how wide a caption is drawn (for the worker name's one- or two-line rule).
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    virtual int widthTwips(const QString& text, double fontSize, bool bold) const = 0;
+};
+
+// What the main window needs from the program around it.
+struct TerminalServices {
+    Clock& clock;
+    MessageService& messages;
+    ConnectionProvider& provider;
+    TextMeasurer& measurer;
+    TerminalSettings settings;
+    RollLabelFields& labelFields;
+    ScaleConnection* scale = nullptr;         // the scale link, reopened at each activation
+    LabelWindow* labelWindow = nullptr;       // the print window FRMPRT
+    WindowHost* requirementLog = nullptr;     // the requirement log window FJFQ0107
+    std::function<QString()> localAddress;    // the terminal's IPv4 address
+    std::function<void()> registerDataSource; // the reporting data source, registered at start-up
+    std::function<void()> closeProgram;       // ends the program once FRMFAC is closed
+};
+
+class FRMFAC {
+public:
+    explicit FRMFAC(TerminalServices services);
+    ~FRMFAC();
+    FRMFAC(const FRMFAC&) = delete;
+    FRMFAC& operator=(const FRMFAC&) = delete;
+
+    FrmfacView& view() { return view_; }
+    // The scale link is made once the screen exists, since it writes the screen's captions.
+    void attachScale(ScaleConnection* scale) { s_.scale = scale; }
+    ViewForm& form() { return view_.form; }
+    DbAccess* terminalDb() { return TerminalDb.get(); }
+
+    // Start-up, activation, exit panel and shutdown.
+    void Form_Load();
+    void Form_Activate();
+    void LBL_DblClick();
+    void cmdEXIT_Click();
+    void Form_Unload();
+    void Command2_Click();
+    void BTNBEFORE_Click();
+    void BTNCLOSE_Click();
+    void LBLDATE1_Click();
+
+    // Shift clock and idle timeout.
+    void UpdateShiftClock();
+    bool IsShiftUnchanged() const;
+    void Timer1_Timer();
+    QString ProductionDate() const;  // "YYYY/MM/DD"
+    QString ShiftCode() const;       // "D" or "N"
+
+    // Touch keypad and input focus.
+    void HighlightActiveField(const QString& field);
+    void BTN_NUM_Click(int index);
+    void BTN_STR_Click(int index);
+    void LBLROLL_COUNT_Click();
+    void TXTPW_GotFocus();
+    void TxtBarcode_GotFocus();
+    void TxtBarcode_Change(const QString& typed);  // typed or scanned on a keyboard
+
+    // Section and machine selection.
+    void BTN_S_Click(int k);
+    void LoadSectionMachines(const QString& section);
+    void BTN_HO_Click(int i);
+    void SelectionButton_GotFocus();
+
+    // Work-order board and take-up.
+    void LoadMachineOrders(const QString& machineCode);
+    void BTNORD_Click(int i);
+    void NextRollNumber(int row);
+
+    // Roll registration.
+    void BTNSAVE_Click();
+    void BTNCANCEL_Click();
+
+    // Shift production list, correction and deletion.
+    void BTNSNOW_Click();
+    void BTNSBEFORE_Click();
+    void LoadShiftList(const QString& productionDate, const QString& shiftCode);
+    void SS1_Click(int col, int row);
+    void BTNMOD_Click();
+    void BTNDEL_Click();
+    void BTNCAN_Click();
+    void BTNPRT_Click();
+
+    // Work-order closing.
+    void BTNEND_Click(int i);
+
+    // Lot number picker.
+    void OpenLotPicker();
+    void LoadLotList();
+    void ShowLotPage(int firstColumn);
+    void cmdLOT_MOVE_Click(int i);
+    void ssLot_Click(int col, int row);
+    void btnLot_Close_Click();
+
+    // Worker picker.
+    void OpenWorkerPicker();
+    QString PrepareTeamButtons();
+    void LoadWorkerList(const QString& teamCode);
+    void cmdWORKER_TEAM_Click(int i);
+    void cmdMOVE_Click(int i);
+    void SS2_Click(int col, int row);
+
+    // Label reprint by roll number.
+    void Btn_Barcode_Click();
+    void CmdBarCode_Ok_Click();
+    void CmdBarCode_Cancel_Click();
+
+    // Form state, readable by the ui and tests.
+    int IdleMilliseconds = 0;
+    int WorkInProgress = 0;
+    QString SectionCode;
+    int SelectedMachineButton = 0;
+    int SelectedOrderRow = 0;
+    int SelectedListRow = 0;
+    QString ActiveInputField;
+    int PickerTarget = 0;
+    struct LotKeys {
+        QString STYLE_NO, COM_CODE, NAME_NO, PO_NO, WS_SERL;
+    } LotQueryKeys;
+    QString TerminalIp;
+
+private:
+    void wireEvents();
+    // Runs a handler under the general error trap: an error shows its description in the "자료 관리" box and
+    // leaves the screen as far as the handler got.
+    void guarded(const std::function<void()>& handler);
+    // Shows exactly the named overlaid panels among SP1..SP6 and sspLot (SP7 is left alone).
+    void showPanels(std::initializer_list<Element*> shown);
+    void backToStartPanel();
+    void backToBoard();
+    void setAllMachineButtonsNormal();
+    void selectInspectionRoom(int option);
+    int selectedInspectionRoom() const;  // 1..4; none of 1..3 selected counts as 4
+    QString inspectionRoomCode() const;  // "01".."04"
+    void openPrintWindow();
+    QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }
+
+    TerminalServices s_;
+    FrmfacView view_;
+    std::unique_ptr<DbAccess> TerminalDb;
+};
+
+}  // namespace rollterm

@@ -1,0 +1,89 @@
+// Saving a new roll: the lot and weight checks, the insert in one transaction, the label, the start panel.
+
+#include "terminal/frmfac.h"
+
+#include "frame/number_text.h"
+#include "terminal/board_query.h"
+#include "terminal/roll_insert.h"
+#include "terminal/roll_weight.h"
+
+namespace rollterm {
+namespace {
+
+void saveMessage(MessageService& m, const QString& korean, const QString& english) {
+    m.ok(QStringLiteral("Save"), korean + texts::crlf + texts::crlf + english, BoxIcon::Warning);
+}
+
+}  // namespace
+
+void FRMFAC::BTNSAVE_Click() {
+    guarded([&] {
+        FrmfacView& v = view_;
+        if (v.LBLLOT_NO->caption.trimmed().isEmpty()) {
+            saveMessage(s_.messages, QStringLiteral("LOT NO를 입력하여 주십시오.     "), QStringLiteral("Enter the LOT NO.     "));
+            return;
+        }
+        const std::optional<float> weight = scaleWeightOfCaption(v.LBLWEIGHT->caption);
+        if (!weight || *weight < 1.0f || *weight > 40.0f) {
+            saveMessage(s_.messages, QStringLiteral("중량을 입력하여 주십시오.     "), QStringLiteral("Enter the weight.     "));
+            return;
+        }
+        const Grid* SS = v.SS;
+        const int row = SelectedOrderRow;
+        RollRecord r;
+        r.jobDate = gridCell(SS, ss::ORDER_DATE, row);
+        r.machineCode = gridCell(SS, ss::MACH_CODE, row);
+        r.orderSerial = gridCell(SS, ss::SERL, row);
+        r.shiftCode = gridCell(SS, ss::DAY_GUBUN, row);
+        r.workerCode = gridCell(SS, ss::WORK_ID, row);
+        r.rollNumber = v.LBLROLL_NO->caption.trimmed();
+        r.lotNumber = v.LBLLOT_NO->caption.trimmed();
+        r.rpm = v.LBLRPM->caption.trimmed();
+        r.rollCount = v.LBLROLL_COUNT->caption.trimmed();
+        // RPM, roll counter and order serial go into the statement unquoted: each must be a plain number.
+        if (!isPlainNumber(r.rpm) || !isPlainNumber(r.rollCount) || !isPlainNumber(r.orderSerial)) {
+            saveMessage(s_.messages, QStringLiteral("RPM 또는 카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     "),
+                        QStringLiteral("RPM or COUNT is not a number. Please enter it again.     "));
+            return;
+        }
+
+        IdleMilliseconds = 0;
+        WorkInProgress = 0;
+        TerminalDb->BeginTrans();
+        r.scaleWeight = *weight;
+        r.billedWeight = CorrectedRollWeight(*weight, gridCell(SS, ss::COM_CODE, row));
+        r.inspectionRoom = inspectionRoomCode();
+
+        if (!TerminalDb->Execute(rollInsertStatement(r))) {
+            TerminalDb->RollbackTrans();
+            saveMessage(s_.messages, QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "),
+                        QStringLiteral("Could not be saved. Please try again.     "));
+            backToStartPanel();
+            return;
+        }
+        showPanels({v.SP5});
+        TerminalDb->CommitTrans();
+        RollLabelFields& f = s_.labelFields;
+        f.LabelJobDate = r.jobDate;
+        f.LabelRollNo = r.rollNumber;
+        f.LabelStyleNo = gridCell(SS, ss::STYLE_NO, row);
+        f.LabelCustomerName = gridCell(SS, ss::CUSTOMER_SNAME, row);
+        f.LabelLotNo = r.lotNumber;
+        f.LabelFabricName = gridCell(SS, ss::WS_NAME, row);
+        f.LabelComboName = gridCell(SS, ss::GUBUN_NAME, row);
+        f.LabelWeight = formatShortest(r.billedWeight);
+        openPrintWindow();
+        setAllMachineButtonsNormal();
+        backToStartPanel();
+        v.LBLWEIGHT->caption = QStringLiteral("0.0");
+    });
+}
+
+void FRMFAC::BTNCANCEL_Click() {
+    IdleMilliseconds = 0;
+    WorkInProgress = 0;
+    backToStartPanel();
+    setAllMachineButtonsNormal();
+}
+
+}  // namespace rollterm

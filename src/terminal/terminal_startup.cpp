@@ -1,0 +1,49 @@
+#include "terminal/terminal_startup.h"
+
+#include "frame/site_config.h"
+
+#include <exception>
+
+namespace rollterm {
+
+bool checkSingleInstance(SingleInstanceGuard& guard, MessageService& messages) {
+    if (guard.acquire()) return true;
+    messages.show({QStringLiteral("Warning"),
+                   QStringLiteral("프로그램이 이미 실행중입니다.     ") + texts::crlf + texts::crlf +
+                       QStringLiteral("The program is already running.     "),
+                   BoxIcon::Information, BoxButtons::Ok});
+    return false;
+}
+
+DatabaseOptions databaseOptions(const TerminalSettings& settings) {
+    DatabaseOptions o;
+    o.driver = settings.databaseDriver;
+    o.file = settings.databaseFile;
+    o.odbcDriver = settings.odbcDriver;
+    o.odbcDialect = settings.odbcDialect;
+    return o;
+}
+
+std::unique_ptr<ConnectionProvider> InitializeDatabaseConnection(const QString& configDir,
+                                                                  const TerminalSettings& settings,
+                                                                  MessageService& messages) {
+    try {
+        auto provider = std::make_unique<ConnectionProvider>(databaseOptions(settings));
+        provider->UserId = ReadSiteSetting(configDir, 2);
+        provider->Password = ReadSiteSetting(configDir, 3);
+        provider->Database = ReadSiteSetting(configDir, 4);
+        provider->Server = ReadSiteSetting(configDir, 1);
+        provider->Open();
+        ReadRegistrySetting(configDir, 0);
+        ReadRegistrySetting(configDir, 1);
+        return provider;
+    } catch (const std::exception&) {
+        messages.show({QStringLiteral("에러"),
+                       QStringLiteral("프로그램 초기화에 실패하여 강제종료됩니다.") + u'\n' +
+                           QStringLiteral("프로그램 종료후 다시 시도해 주십시요."),
+                       BoxIcon::Warning, BoxButtons::Ok});
+        return nullptr;
+    }
+}
+
+}  // namespace rollterm

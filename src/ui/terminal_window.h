@@ -1,0 +1,40 @@
+#pragma once
+// The main window on screen: hosts the FRMFAC screen (1024 x 768, centred on a larger display), runs its
+// activation when it becomes active after another window of the terminal, and closes when the logic says so.
+
+#include "terminal/frmfac.h"
+#include "ui/view_binder.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace rollterm::ui {
+
+class QtTextMeasurer final : public TextMeasurer {
+public:
+    int widthTwips(const QString& text, double fontSize, bool bold) const override;
+};
+
+class TerminalWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TerminalWindow(FRMFAC& frmfac);
+    ~TerminalWindow() override;
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void focusWindowChanged();
+
+    FRMFAC& frmfac_;
+    QWidget* canvas_;
+    std::unique_ptr<ViewBinder> binder_;
+    bool activatedOnce_ = false;
+    bool otherWindowWasActive_ = false;
+    bool closing_ = false;
+};
+
+}  // namespace rollterm::ui
