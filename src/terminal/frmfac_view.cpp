@@ -144,12 +144,12 @@ FrmfacView::FrmfacView() {
             int left;
             const char16_t* text;
         } headings[] = {{0, u"작업자\n(WORKER)"},
-                        {2760, u"목표량\n(TARGETS) Kg"},
-                        {4920, u"생산량\n(OUTPUT) Kg"},
-                        {7080, u"미달량\n(SHORT) Kg"}};
+                        {2700, u"목표량\n(TARGETS) Kg"},
+                        {4860, u"생산량\n(OUTPUT) Kg"},
+                        {7020, u"미달량\n(SHORT) Kg"}};
         for (int h = 0; h < 4; ++h)
-            b.label(IMGORD[i]->name + QStringLiteral(".h%1").arg(h), IMGORD[i], tw(headings[h].left + 30, 30, 900, 495),
-                    QString::fromUtf16(headings[h].text), 7);
+            b.label(IMGORD[i]->name + QStringLiteral(".h%1").arg(h), IMGORD[i], tw(headings[h].left + 15, 30, 1100, 495),
+                    QString::fromUtf16(headings[h].text), 6.5);
         LBLORD_WORKER[i] = b.label(indexedName(QStringLiteral("LBLORD_WORKER"), i), SPORD[i], tw(1020, 810, 1710, 345),
                                    {}, 10);
         LBLORD_WORKER[i]->wordWrap = true;

@@ -40,8 +40,8 @@ void ElementWidget::paintFace(QPainter& p, const QRect& r, const Face& face) con
     p.setPen(toColor(face.ink));
     const int n = static_cast<int>(face.lines.size());
     // The first line is the large one; the others share the lower part in a smaller size.
-    const double big = std::clamp(r.height() * (n > 1 ? 0.30 : 0.45), 9.0, 30.0);
-    const double small = std::clamp(r.height() * 0.17, 7.0, 13.0);
+    const double big = std::clamp(r.height() * (n > 1 ? 0.36 : 0.45), 9.0, 30.0);
+    const double small = std::clamp(r.height() * 0.22, 7.0, 13.0);
     QFont f1 = elementFont(big * 0.75, true);
     QFont f2 = elementFont(small * 0.75, n > 2 ? false : true);
     const QFontMetrics m1(f1), m2(f2);
@@ -58,14 +58,20 @@ void ElementWidget::paintFace(QPainter& p, const QRect& r, const Face& face) con
 void ElementWidget::paintCaption(QPainter& p, const QRect& r) const {
     const Element& e = *element_;
     if (e.caption.isEmpty()) return;
-    const double size = e.fontSize > 0 ? e.fontSize : 10;
+    double size = e.fontSize > 0 ? e.fontSize : 10;
+    const QRect area = r.adjusted(4, 1, -4, -1);
+    const QString text = displayText(e.caption);
+    int flags = alignmentOf(e.align) | Qt::AlignVCenter;
+    if (e.wordWrap) flags |= Qt::TextWordWrap;
+    // The caption keeps its size where it fits; a caption taller than its element is drawn smaller rather than
+    // cut off (the plant's font has taller lines than the one the screen was drawn up with).
+    while (size > 6 && QFontMetrics(elementFont(size, e.bold)).boundingRect(area, flags, text).height() > area.height())
+        size -= 0.5;
     p.setFont(elementFont(size, e.bold));
     QColor ink = e.foreground ? toColor(*e.foreground) : palette().color(QPalette::ButtonText);
     if (!e.enabled) ink = QColor(150, 150, 150);
     p.setPen(ink);
-    int flags = alignmentOf(e.align) | Qt::AlignVCenter;
-    if (e.wordWrap) flags |= Qt::TextWordWrap;
-    p.drawText(r.adjusted(4, 2, -4, -2), flags, displayText(e.caption));
+    p.drawText(area, flags, text);
 }
 
 void ElementWidget::paintOption(QPainter& p) const {

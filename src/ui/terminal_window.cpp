@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -46,12 +47,29 @@ void TerminalWindow::focusWindowChanged() {
     if (active && active != this && !active->property(kMessageBoxProperty).toBool()) otherWindowWasActive_ = true;
 }
 
+void TerminalWindow::activate() {
+    activatedOnce_ = true;
+    otherWindowWasActive_ = false;
+    ViewBinder::deliver([this] { frmfac_.Form_Activate(); });
+}
+
+void TerminalWindow::returnFromOtherWindow() {
+    otherWindowWasActive_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (otherWindowWasActive_) activate();
+    });
+}
+
+void TerminalWindow::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The first showing is the first activation, with or without a window manager to report it.
+    if (!activatedOnce_) QTimer::singleShot(0, this, [this] {
+            if (!activatedOnce_) activate();
+        });
+}
+
 bool TerminalWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && (!activatedOnce_ || otherWindowWasActive_)) {
-        activatedOnce_ = true;
-        otherWindowWasActive_ = false;
-        ViewBinder::deliver([this] { frmfac_.Form_Activate(); });
-    }
+    if (e->type() == QEvent::WindowActivate && (!activatedOnce_ || otherWindowWasActive_)) activate();
     const bool handled = QWidget::event(e);
     if (frmfac_.form().closeRequested && !closing_) {
         closing_ = true;

@@ -21,13 +21,18 @@ class TerminalWindow : public QWidget {
 public:
     explicit TerminalWindow(FRMFAC& frmfac);
     ~TerminalWindow() override;
+    // Another window of the terminal (the label window, the requirement log) has closed or given the
+    // terminal back: the main window's activation runs once the present event is handled.
+    void returnFromOtherWindow();
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
     void focusWindowChanged();
+    void activate();
 
     FRMFAC& frmfac_;
     QWidget* canvas_;
