@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     frmfac.Form_Load();
 
     ui::TerminalWindow window(frmfac);
+    platform.returned = [&window] { window.returnFromOtherWindow(); };
     if (parser.isSet(windowedOpt))
         window.show();
     else

@@ -1,6 +1,8 @@
 #include "frame/db_access.h"
 
 #include "frame/app_error.h"
+#include "frame/sqlite_routines.h"
+#include "frame/tsql_dialect.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -13,9 +15,6 @@ namespace rollterm {
 namespace {
 QAtomicInt connectionCounter;
 }
-
-std::unique_ptr<StatementTranslator> makeSqliteTranslator();  // tsql_dialect.cpp
-void prepareSqliteConnection(QSqlDatabase& db);                // sqlite_routines.cpp
 
 ConnectionProvider::ConnectionProvider(DatabaseOptions options)
     : options_(std::move(options)),
@@ -32,7 +31,9 @@ ConnectionProvider::~ConnectionProvider() {
 QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
     QString s;
     if (options_.odbcDialect == u"sqlite") {
-        s = u"DRIVER={" + options_.odbcDriver + u"};Database=" + (Database.isEmpty() ? options_.file : Database) + u';';
+        // The SQLite ODBC driver: the database file, and the busy timeout for terminals sharing the file.
+        s = u"DRIVER={" + options_.odbcDriver + u"};Database=" + (Database.isEmpty() ? options_.file : Database) +
+            u";Timeout=" + QString::number(kSqliteBusyTimeoutMs) + u';';
     } else {
         s = u"DRIVER={" + options_.odbcDriver + u"};SERVER=" + Server + u";PORT=1433;DATABASE=" + Database +
             u";UID=" + UserId + u";PWD=" + (withPassword ? Password : QStringLiteral("****")) +
@@ -59,7 +60,7 @@ bool ConnectionProvider::Open() {
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10"));
     } else {
         db.setDatabaseName(options_.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     }
     if (!db.open()) {
         lastError_ = db.lastError().text();
@@ -67,7 +68,7 @@ bool ConnectionProvider::Open() {
     }
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
     if (!odbc) prepareSqliteConnection(db);
-    if (sqliteEngine) translator_ = makeSqliteTranslator();
+    if (sqliteEngine) translator_ = makeSqliteTranslator([this] { return serverClock_ ? serverClock_() : QDateTime(); });
     return true;
 }
 
@@ -123,6 +124,7 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
         return false;
     }
     open_ = true;
+    columns_ = cols;
     current_ = rows_.empty() ? -1 : 0;
     return true;
 }
@@ -154,6 +156,7 @@ QString DbAccess::FieldValue(int column) const {
 bool DbAccess::CloseRecordset() {
     rows_.clear();
     current_ = -1;
+    columns_ = 0;
     open_ = false;
     return true;
 }

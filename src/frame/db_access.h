@@ -3,6 +3,7 @@
 // one open result set at a time. Result sets are read completely when opened. Success is reported by flags;
 // misuse (no connection, no current row) raises AppError for the caller's error trap.
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,10 @@ public:
     // The ODBC connection string without the password, for messages.
     QString describeConnection() const;
 
+    // On the SQLite engines (embedded or through the SQLite ODBC driver) the "server clock" that GETDATE() reads;
+    // without one, the engine's own local time. Tests set it to make the server's time part of the fixture.
+    void setServerClock(std::function<QDateTime()> clock) { serverClock_ = std::move(clock); }
+
 private:
     QString odbcConnectionString(bool withPassword) const;
 
@@ -56,6 +61,7 @@ private:
     QString connectionName_;
     QString lastError_;
     std::unique_ptr<StatementTranslator> translator_;
+    std::function<QDateTime()> serverClock_;
 };
 
 class DbAccess {
@@ -66,6 +72,8 @@ public:
     bool OpenRecordset(const QString& sql, int cursorKind = 1, int lockKind = 3);
     bool IsEof() const;
     int RecordCount() const;
+    // Number of columns of the current result set (0 when none is open).
+    int FieldCount() const { return open_ ? columns_ : 0; }
     bool MoveFirst();
     bool MoveNext();
     QString FieldValue(int column) const;
@@ -89,6 +97,7 @@ private:
     ConnectionProvider* provider_ = nullptr;
     std::vector<QStringList> rows_;
     int current_ = -1;
+    int columns_ = 0;
     bool open_ = false;
     int rowsAffected_ = -1;
     QString lastError_;

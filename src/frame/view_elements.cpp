@@ -2,6 +2,8 @@
 
 #include "frame/number_text.h"
 
+#include <algorithm>
+
 namespace rollterm {
 
 bool Element::isShown() const {
@@ -108,6 +110,44 @@ void ViewForm::setFocus(Element* e) {
     focused_ = e;
     ++focusRevision_;
     if (e && e->onFocus) e->onFocus();
+}
+
+void ViewForm::keepFocus(Element* e) {
+    if (e == focused_)
+        ++focusRevision_;
+    else
+        setFocus(e);
+}
+
+void ViewForm::moveFocus(Element* to) {
+    Element* from = focused_;
+    if (from == to) return;
+    if (from && from->onFocusLost) {
+        const quint64 before = focusRevision_;
+        from->onFocusLost();
+        if (focusRevision_ != before) return;  // the handler placed the focus itself
+    }
+    setFocus(to);
+}
+
+void ViewForm::focusNext() {
+    if (tabOrder.empty()) return;
+    const auto n = tabOrder.size();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (tabOrder[i] == focused_) start = i + 1;
+    for (std::size_t k = 0; k < n; ++k) {
+        Element* e = tabOrder[(start + k) % n];
+        if (e != focused_ && e->isShown() && e->enabled) {
+            moveFocus(e);
+            return;
+        }
+    }
+}
+
+bool Grid::isEditable(int col, int row) const {
+    if (std::find(editableColumns.begin(), editableColumns.end(), col) == editableColumns.end()) return false;
+    return !cellEditable || cellEditable(col, row);
 }
 
 QString indexedName(const QString& base, int index) {

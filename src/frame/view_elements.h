@@ -68,6 +68,11 @@ public:
     std::function<void()> onClick;
     std::function<void()> onDoubleClick;
     std::function<void()> onFocus;
+    // Key down on the element while it has the focus: the key code (Windows virtual-key numbering, F1 = 112)
+    // and the shift bits (1 Shift, 2 Ctrl, 4 Alt).
+    std::function<void(int keyCode, int shift)> onKeyDown;
+    // The focus leaves the element for another element of the same window (see ViewForm::moveFocus).
+    std::function<void()> onFocusLost;
 
     void show() { visible = true; }
     void hide() { visible = false; }
@@ -80,12 +85,19 @@ public:
     }
 };
 
+// How an on-screen or hardware keyboard should start typing into a text box.
+enum class InputMode { Default, Korean, Latin, Digits };
+
 // A text box: caption holds its text.
 class TextBox : public Element {
 public:
     explicit TextBox(QString name) : Element(ElementKind::TextBox, std::move(name)) {}
     int maxLength = 0;      // 0: no limit
     bool password = false;  // shows one "*" per character
+    InputMode inputMode = InputMode::Default;
+    QString inputMask;          // optional input mask as the renderer's line edit knows it ("9999/99/99")
+    bool lookupButton = false;  // a small look-up button at the right end of the field
+    std::function<void()> onLookup;  // the look-up button was pressed
     std::function<void(const QString&)> onTextEdited;  // typed or scanned on a keyboard
     void setText(const QString& text);
     const QString& text() const { return caption; }
@@ -170,6 +182,9 @@ public:
     std::function<void(int col, int row)> onCellClick;  // row 0: the header row
     std::function<void(int col, int row)> onCellDoubleClick;
     std::function<void(int col, int row, const QString&)> onCellEdited;
+    // Optional finer rule inside the editable columns (for example: subtotal rows stay read-only).
+    std::function<bool(int col, int row)> cellEditable;
+    bool isEditable(int col, int row) const;
 
     // Changes whenever rows, cells or styles change, so a renderer knows when to refresh.
     quint64 revision = 0;
@@ -208,11 +223,36 @@ public:
 
     // Input focus, as the logic moves it; the renderer mirrors it.
     void setFocus(Element* e);
+    // Focus to e as a control's own SetFocus does: when e has the focus already nothing arrives (no onFocus),
+    // the focus only stays where it is.
+    void keepFocus(Element* e);
     Element* focused() const { return focused_; }
     quint64 focusRevision() const { return focusRevision_; }
 
     // Set by the logic when the window should close; the renderer closes it.
     bool closeRequested = false;
+
+    // Elements that take the focus, in tab order. focusNext moves on from the focused element to the next one
+    // that is shown and enabled, as the Tab key does.
+    std::vector<Element*> tabOrder;
+    void focusNext();
+    // A focus change made by the operator (click, Tab): the element losing the focus hears onFocusLost first;
+    // when its handler moved the focus itself, that choice stands. Otherwise `to` takes the focus.
+    void moveFocus(Element* to);
+
+    // Keys as the window sees them before its elements do (key down with code and shift bits; key press with
+    // the character code, which the handler may set to 0 to swallow the key).
+    std::function<void(int keyCode, int shift)> onKeyDown;
+    std::function<void(int& keyAscii)> onKeyPress;
+
+    // Busy mouse pointer (hourglass) while a long operation runs.
+    bool busyPointer = false;
+    // Set by the renderer: brings the screen up to date with the elements and lets pending paint events run
+    // once, so a notice shown inside a long handler becomes visible.
+    std::function<void()> repaintNow;
+    void refresh() {
+        if (repaintNow) repaintNow();
+    }
 
 private:
     std::vector<std::unique_ptr<Element>> elements_;

@@ -41,6 +41,8 @@ int FRMFAC::selectedInspectionRoom() const {
 
 QString FRMFAC::inspectionRoomCode() const { return QStringLiteral("0%1").arg(selectedInspectionRoom()); }
 
+void FRMFAC::OPTIPT_Click(int i) { selectInspectionRoom(i); }
+
 void FRMFAC::openPrintWindow() {
     if (s_.labelWindow) s_.labelWindow->showModal();
 }
@@ -77,7 +79,7 @@ void FRMFAC::wireEvents() {
     }
     v.BTNSAVE->onClick = [this] { BTNSAVE_Click(); };
     v.BTNCANCEL->onClick = [this] { BTNCANCEL_Click(); };
-    for (int i = 1; i <= 4; ++i) v.OPTIPT[i]->onClick = [this, i] { selectInspectionRoom(i); };
+    for (int i = 1; i <= 4; ++i) v.OPTIPT[i]->onClick = [this, i] { OPTIPT_Click(i); };
 
     v.BTNSNOW->onClick = [this] { BTNSNOW_Click(); };
     v.BTNSBEFORE->onClick = [this] { BTNSBEFORE_Click(); };

@@ -95,6 +95,7 @@ public:
     void NextRollNumber(int row);
 
     // Roll registration.
+    void OPTIPT_Click(int i);  // inspection room option i (1..4) chosen
     void BTNSAVE_Click();
     void BTNCANCEL_Click();
 

@@ -1,5 +1,8 @@
 #include "terminal/frmfac_view.h"
 
+#include "terminal/lot_grid.h"
+#include "terminal/shift_list_query.h"
+
 namespace rollterm {
 namespace {
 
@@ -235,7 +238,8 @@ FrmfacView::FrmfacView() {
 
     // SP6: shift production list.
     SP6 = b.panel(QStringLiteral("SP6"), Picture1, panelArea);
-    SS1 = b.grid(QStringLiteral("SS1"), SP6, px(8, 8, 586, 382), 29);
+    SS1 = b.grid(QStringLiteral("SS1"), SP6, px(8, 8, 586, 382), ss1::kColumnCount);
+    applyShiftListColumns(*SS1);
     b.label(QStringLiteral("SP6.total"), SP6, px(8, 400, 80, 40), QStringLiteral("소  계\n(Total)"), 10)->bold = true;
     SPCNT = b.panel(QStringLiteral("SPCNT"), SP6, px(90, 400, 90, 40), kFieldWhite);
     SPCNT->align = Align::Right;
@@ -257,7 +261,16 @@ FrmfacView::FrmfacView() {
     for (int i = 1; i <= 7; ++i)
         cmdWORKER_TEAM[i] = b.button(indexedName(QStringLiteral("cmdWORKER_TEAM"), i), SP7,
                                      px(212 + (i - 1) * 55, 8, 52, 48), QStringLiteral("%1반").arg(i), 12);
-    SS2 = b.grid(QStringLiteral("SS2"), SP7, px(8, 62, 586, 340), 16);
+    // Workers in column pairs, employee code then name; only the names are shown, four to a page row.
+    SS2 = b.grid(QStringLiteral("SS2"), SP7, px(8, 62, 586, 344), 16);
+    SS2->showHeader = false;
+    SS2->defaultRowHeight = 34;
+    SS2->fontSize = 10;
+    for (int c = 1; c <= 16; ++c) {
+        SS2->columns[c - 1].width = 16.5;
+        SS2->columns[c - 1].align = Align::Center;
+    }
+    showColumnPage(*SS2, 1, 8, [](int c) { return c % 2 == 1; });
     lblEMP_PAGE = b.label(QStringLiteral("lblEMP_PAGE"), SP7, px(150, 410, 80, 56), QStringLiteral("1/1"), 14, Align::Center);
     cmdMOVE[1] = b.button(indexedName(QStringLiteral("cmdMOVE"), 1), SP7, px(8, 410, 130, 56), QStringLiteral("◀ 이전"), 13);
     cmdMOVE[0] = b.button(indexedName(QStringLiteral("cmdMOVE"), 0), SP7, px(242, 410, 130, 56), QStringLiteral("다음 ▶"), 13);
@@ -267,7 +280,16 @@ FrmfacView::FrmfacView() {
     sspLot = b.panel(QStringLiteral("sspLot"), Picture1, panelArea);
     b.label(QStringLiteral("sspLot.title"), sspLot, px(8, 6, 300, 30), QStringLiteral("LOT NO 선택"), 15)->bold = true;
     b.label(QStringLiteral("sspLot.title_eng"), sspLot, px(8, 34, 300, 22), QStringLiteral("(Choose LOT NO)"), 10);
-    ssLot = b.grid(QStringLiteral("ssLot"), sspLot, px(8, 62, 586, 340), 2);
+    // Lots ten to a column, one page of two columns on screen.
+    ssLot = b.grid(QStringLiteral("ssLot"), sspLot, px(8, 62, 586, 340), kLotPageColumns);
+    ssLot->showHeader = false;
+    ssLot->defaultRowHeight = 33;
+    ssLot->fontSize = 14;
+    ssLot->setRowCount(kLotRows);
+    for (Grid::Column& c : ssLot->columns) {
+        c.width = kLotColumnWidth;
+        c.align = Align::Center;
+    }
     lblLOT_PAGE = b.label(QStringLiteral("lblLOT_PAGE"), sspLot, px(150, 410, 80, 56), QStringLiteral("1/1"), 14, Align::Center);
     cmdLOT_MOVE[0] = b.button(indexedName(QStringLiteral("cmdLOT_MOVE"), 0), sspLot, px(8, 410, 130, 56), QStringLiteral("◀ 이전"), 13);
     cmdLOT_MOVE[1] = b.button(indexedName(QStringLiteral("cmdLOT_MOVE"), 1), sspLot, px(242, 410, 130, 56), QStringLiteral("다음 ▶"), 13);

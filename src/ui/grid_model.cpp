@@ -39,8 +39,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const auto& ed = grid_->editableColumns;
-    if (std::find(ed.begin(), ed.end(), index.column() + 1) != ed.end()) f |= Qt::ItemIsEditable;
+    if (grid_->isEditable(index.column() + 1, index.row() + 1)) f |= Qt::ItemIsEditable;
     return f;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The on-screen windows the main window opens: the label window FRMPRT and the requirement log FJFQ0107.
+// When either gives the terminal back, `returned` runs (the main window's activation).
 
 #include "frame/clock.h"
 #include "frame/db_access.h"
@@ -9,6 +10,7 @@
 #include "labels/label_window.h"
 #include "labels/roll_label_fields.h"
 
+#include <functional>
 #include <memory>
 
 namespace rollterm::ui {
@@ -20,6 +22,8 @@ public:
     ~TerminalServicesQt();
     LabelWindow* labelWindow() { return labelWindow_.get(); }
     WindowHost* requirementLog() { return requirementLog_.get(); }
+
+    std::function<void()> returned;
 
 private:
     std::unique_ptr<LabelWindow> labelWindow_;

@@ -41,6 +41,20 @@ QString TerminalFixture::scalar(const QString& query) {
     return v;
 }
 
+QStringList TerminalFixture::firstRow(const QString& query) {
+    QStringList row;
+    if (!fixtureDb.OpenRecordset(query) || fixtureDb.IsEof()) return row;
+    for (int c = 0;; ++c) {
+        try {
+            row << fixtureDb.FieldValue(c);
+        } catch (const std::exception&) {
+            break;
+        }
+    }
+    fixtureDb.CloseRecordset();
+    return row;
+}
+
 void TerminalFixture::addMachine(const QString& code, const QString& name, const QString& section, const QString& use) {
     sql(QStringLiteral("INSERT INTO MK_MACHINE (MACH_CODE, MACH_NAME, FT_CODE, USE_YN) VALUES ('%1', '%2', '%3', '%4')")
             .arg(code, name, section, use));
@@ -80,6 +94,25 @@ void TerminalFixture::addOrder(const Order& o) {
         sql(QStringLiteral("INSERT INTO MK_DAYMAKE_MAIN (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
                            "VALUES ('%1', '%2', %3, '%4', '%5', %6)")
                 .arg(o.date, o.mach, serl, o.shift, o.lot, QString::number(o.made)));
+}
+
+void TerminalFixture::addRoll(const Roll& r) {
+    sql(QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
+                       "THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_DATE, INS_SCODE) VALUES ('%1', '%2', %3, "
+                       "'%4', '%5', '%6', %7, %8, %9, %10, '%11', '%12', '2026-12-11 09:00:00.000', '%12')")
+            .arg(r.date, r.mach, QString::number(r.serl), r.shift, r.roll, r.lot, r.rpm, r.count,
+                 QString::number(r.weight))
+            .arg(QString::number(r.realKg), r.ipt, r.worker));
+    if (r.summarised)
+        sql(QStringLiteral("INSERT OR IGNORE INTO MK_DAYMAKE_MAIN (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, "
+                           "WEIGHT) VALUES ('%1', '%2', %3, '%4', '%5', %6)")
+                .arg(r.date, r.mach, QString::number(r.serl), r.shift, r.lot, QString::number(r.weight)));
+}
+
+void TerminalFixture::addLot(const QString& lot, const QString& date, const Order& o) {
+    sql(QStringLiteral("INSERT INTO MK_LOT_IPHA (COM_CODE, PO_NO, WS_SERL, NAME_NO, LOT_NO, IPHA_DATE, IPHA_KG) "
+                       "VALUES ('%1', '%2', %3, %4, '%5', '%6', 100)")
+            .arg(o.com, o.po, QString::number(o.wsSerl), QString::number(o.nameNo), lot, date));
 }
 
 void TerminalFixture::addSmallPlant() {

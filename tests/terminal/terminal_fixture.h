@@ -29,6 +29,8 @@ protected:
     // Runs a statement on the plant database (fixture data); fails the test when it is refused.
     void sql(const QString& statement);
     QString scalar(const QString& query);
+    // The first row of a query, every column as text.
+    QStringList firstRow(const QString& query);
     struct Order {
         QString mach = QStringLiteral("M12"), po = QStringLiteral("PO-1"), com = QStringLiteral("0001");
         int wsSerl = 1, nameNo = 1, serl = 1;
@@ -45,6 +47,20 @@ protected:
     void addOrder(const Order& o);
     void addCustomer(const QString& code, const QString& name);
     void addWorker(const QString& code, const QString& name, const QString& team = QStringLiteral("3011"));
+    // A saved roll of an order (Order defaults), with the lot summary row that lists it unless `summarised` is
+    // false.
+    struct Roll {
+        QString roll = QStringLiteral("12-26121101"), date = QStringLiteral("2026/12/11"), mach = QStringLiteral("M12");
+        QString shift = QStringLiteral("D"), lot = QStringLiteral("L-01"), ipt = QStringLiteral("01");
+        QString worker = QStringLiteral("E001"), rpm = QStringLiteral("24.5"), count = QStringLiteral("880");
+        int serl = 1;
+        double weight = 12.4, realKg = 12.31;
+        bool summarised = true;
+    };
+    void addRoll(const Roll& r);
+    // A lot registered for an order (its customer, purchase order, worksheet and pattern) on a date.
+    void addLot(const QString& lot, const QString& date, const Order& o);
+    void addLot(const QString& lot, const QString& date = QStringLiteral("2026/12/01")) { addLot(lot, date, Order{}); }
     // The common plant of these tests: machine M12 named "12" in section 1, customers, a worker.
     void addSmallPlant();
     // Section 1, machine button of M12 pressed.

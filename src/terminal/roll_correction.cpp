@@ -1,0 +1,187 @@
+// A listed roll opened again on the roll panel: correction, deletion, relabelling, or back to the board.
+
+#include "terminal/frmfac.h"
+
+#include "frame/number_text.h"
+#include "labels/label_printer.h"
+#include "terminal/roll_correction_statements.h"
+#include "terminal/shift_list_query.h"
+
+namespace rollterm {
+namespace {
+
+QString twoLines(const QString& korean, const QString& english) { return korean + texts::crlf + texts::crlf + english; }
+
+void updateFailed(MessageService& m) {
+    m.ok(QStringLiteral("Update"),
+         twoLines(QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     "), QStringLiteral("Update error.     ")),
+         BoxIcon::Warning);
+}
+
+void deleteFailed(MessageService& m) {
+    m.ok(QStringLiteral("Delete"),
+         twoLines(QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    "), QStringLiteral("Delete error.    ")),
+         BoxIcon::Warning);
+}
+
+// A statement the database accepted but that found no roll did not do what the operator asked.
+bool changedRows(const DbAccess& db) { return db.RowsAffected() != 0; }
+
+}  // namespace
+
+void FRMFAC::SS1_Click(int, int row) {
+    IdleMilliseconds = 0;
+    const Grid* SS1 = view_.SS1;
+    // The header and rows without a roll hold nothing to correct.
+    if (row < 1 || row > SS1->rowCount() || gridCell(SS1, ss1::ROLL_NUM, row).isEmpty()) return;
+    WorkInProgress = 1;
+    showPanels({view_.SP4});
+    view_.SPINS->visible = false;
+    view_.SPUP->visible = true;
+    SelectedListRow = row;
+    FrmfacView& v = view_;
+    v.LBLSNAME->caption = gridCell(SS1, ss1::SNAME, row);
+    v.LBLMAKEDATE->caption = gridCell(SS1, ss1::JOB_DATE, row) + u' ' + gridCell(SS1, ss1::DNNAME, row);
+    v.LBLWORKER->caption = gridCell(SS1, ss1::EMP_KNAME, row);
+    v.LBLRPM->caption = gridCell(SS1, ss1::RPM, row);
+    v.LBLLOT_NO->caption = gridCell(SS1, ss1::LOT_NO, row);
+    v.LBLROLL_COUNT->caption = gridCell(SS1, ss1::THIS_COUNT, row);
+    v.LBLROLL_NO->caption = gridCell(SS1, ss1::ROLL_NUM, row);
+    v.LBLWEIGHT->caption = gridCell(SS1, ss1::WEIGHT, row);
+    const QString room = gridCell(SS1, ss1::IPT_CODE, row);
+    selectInspectionRoom(room == u"01" ? 1 : room == u"02" ? 2 : room == u"03" ? 3 : 4);
+}
+
+void FRMFAC::BTNMOD_Click() {
+    guarded([&] {
+        IdleMilliseconds = 0;
+        WorkInProgress = 0;
+        const Grid* SS1 = view_.SS1;
+        const int row = SelectedListRow;
+        RollCorrection c;
+        c.inspectionRoom = inspectionRoomCode();
+        c.lotNumber = view_.LBLLOT_NO->caption.trimmed();
+        c.rollCount = view_.LBLROLL_COUNT->caption.trimmed();
+        c.machineCode = gridCell(SS1, ss1::MACH_CODE, row);
+        c.orderSerial = gridCell(SS1, ss1::ORD_SERL, row);
+        c.shiftCode = gridCell(SS1, ss1::DAY_GUBUN, row);
+        c.jobDate = gridCell(SS1, ss1::JOB_DATE, row);
+        c.workerCode = gridCell(SS1, ss1::INS_SCODE, row);
+        c.rollNumber = gridCell(SS1, ss1::ROLL_NUM, row);
+        c.poNo = gridCell(SS1, ss1::PO_NO, row);
+        c.comCode = gridCell(SS1, ss1::COM_CODE, row);
+        c.wsSerl = gridCell(SS1, ss1::WS_SERL, row);
+        c.nameNo = gridCell(SS1, ss1::NAME_NO, row);
+        c.smpNo = gridCell(SS1, ss1::SMP_NO, row);
+        c.bodyGubun = gridCell(SS1, ss1::BODY_GUBUN, row);
+        // The roll counter and the order's serials go into the statements unquoted: each must be a number.
+        if (!isPlainNumber(c.rollCount)) {
+            s_.messages.ok(QStringLiteral("Update"),
+                           twoLines(QStringLiteral("카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     "),
+                                    QStringLiteral("COUNT is not a number. Please enter it again.     ")),
+                           BoxIcon::Warning);
+            return;
+        }
+        if (!isPlainNumber(c.wsSerl) || !isPlainNumber(c.nameNo)) {
+            updateFailed(s_.messages);
+            return;
+        }
+        if (!s_.messages.askYes(QStringLiteral("Update"),
+                                twoLines(QStringLiteral("선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     "),
+                                         QStringLiteral("Do you want to update? You can not recover updated data.     ")),
+                                BoxIcon::Warning))
+            return;
+        TerminalDb->BeginTrans();
+        if (!TerminalDb->Execute(rollCorrectionStatement(c)) || !changedRows(*TerminalDb) ||
+            !TerminalDb->Execute(orderCorrectionStatement(c))) {
+            TerminalDb->RollbackTrans();
+            updateFailed(s_.messages);
+            return;
+        }
+        TerminalDb->CommitTrans();
+        s_.messages.ok(QStringLiteral("Update"),
+                       twoLines(QStringLiteral("자료를 수정하였습니다.     "), QStringLiteral("Update complete ")),
+                       BoxIcon::Information);
+        view_.LBLWEIGHT->caption = QStringLiteral("0.0");
+        backToStartPanel();
+    });
+}
+
+void FRMFAC::BTNDEL_Click() {
+    guarded([&] {
+        IdleMilliseconds = 0;
+        WorkInProgress = 0;
+        const Grid* SS1 = view_.SS1;
+        const int row = SelectedListRow;
+        RollDeletion d;
+        d.rollNumber = gridCell(SS1, ss1::ROLL_NUM, row);
+        d.machineCode = gridCell(SS1, ss1::MACH_CODE, row);
+        d.orderSerial = gridCell(SS1, ss1::ORD_SERL, row);
+        d.shiftCode = gridCell(SS1, ss1::DAY_GUBUN, row);
+        d.jobDate = gridCell(SS1, ss1::JOB_DATE, row);
+        d.lotNumber = gridCell(SS1, ss1::LOT_NO, row);
+        // The order serial goes into the statement unquoted.
+        if (!isPlainNumber(d.orderSerial)) {
+            deleteFailed(s_.messages);
+            return;
+        }
+        if (!s_.messages.askYes(QStringLiteral("Delete"),
+                                twoLines(QStringLiteral("선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     "),
+                                         QStringLiteral("Do you want to delete? You can not recover deleted data.     ")),
+                                BoxIcon::Warning))
+            return;
+        TerminalDb->BeginTrans();
+        if (!TerminalDb->Execute(rollDeletionStatement(d)) || !changedRows(*TerminalDb)) {
+            TerminalDb->RollbackTrans();
+            deleteFailed(s_.messages);
+            return;
+        }
+        TerminalDb->CommitTrans();
+        s_.messages.ok(QStringLiteral("Delete"),
+                       twoLines(QStringLiteral("자료를 삭제하였습니다.     "), QStringLiteral("Delete complete.     ")),
+                       BoxIcon::Information);
+        view_.LBLWEIGHT->caption = QStringLiteral("0.0");
+        backToStartPanel();
+    });
+}
+
+void FRMFAC::BTNCAN_Click() {
+    IdleMilliseconds = 0;
+    WorkInProgress = 0;
+    showPanels({view_.SP3});
+    view_.LBLWEIGHT->caption = QStringLiteral("0.0");
+}
+
+void FRMFAC::BTNPRT_Click() {
+    guarded([&] {
+        IdleMilliseconds = 0;
+        WorkInProgress = 0;
+        showPanels({view_.SP5});
+        const Grid* SS1 = view_.SS1;
+        const int row = SelectedListRow;
+        RollLabelFields& f = s_.labelFields;
+        f.LabelJobDate = gridCell(SS1, ss1::JOB_DATE, row);
+        f.LabelRollNo = view_.LBLROLL_NO->caption.trimmed();
+        f.LabelStyleNo = gridCell(SS1, ss1::STYLE_NO, row);
+        f.LabelCustomerName = gridCell(SS1, ss1::CUSTOMER_SNAME, row);
+        f.LabelLotNo = view_.LBLLOT_NO->caption.trimmed();
+        f.LabelFabricName = gridCell(SS1, ss1::WS_NAME, row);
+        f.LabelComboName = gridCell(SS1, ss1::GUBUN_NAME, row);
+        f.LabelWeight = view_.LBLWEIGHT->caption.trimmed();
+        f.LabelNeedles = gridCell(SS1, ss1::CHIM_SU, row);
+        try {
+            openPrintWindow();
+        } catch (const PrinterError&) {
+            s_.messages.ok(QStringLiteral("Print"),
+                           QStringLiteral("설치된 프린터가 없습니다.") + texts::crlf +
+                               QStringLiteral("프린터를 설치한 후 시도해주십시오.     ") + texts::crlf + texts::crlf +
+                               QStringLiteral("Can not find the printer.     "),
+                           BoxIcon::Warning);
+        }
+        setAllMachineButtonsNormal();
+        backToStartPanel();
+        view_.LBLWEIGHT->caption = QStringLiteral("0.0");
+    });
+}
+
+}  // namespace rollterm

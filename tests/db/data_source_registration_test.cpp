@@ -1,0 +1,107 @@
+// The reporting data source in an ODBC system configuration folder of the test's own. unixODBC reads ODBCSYSINI
+// once, at its first call, so this program sets it before anything else runs and has no other ODBC test.
+#include "frame/data_source_registration.h"
+#include "frame/site_config.h"
+#include "support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace rollterm;
+
+namespace {
+
+QTemporaryDir& odbcDir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// Before main(): the folder that holds odbc.ini for this process.
+const bool odbcConfigured = [] {
+    qputenv("ODBCSYSINI", odbcDir().path().toLocal8Bit());
+    QFile odbcinst(odbcDir().filePath(QStringLiteral("odbcinst.ini")));
+    odbcinst.open(QIODevice::WriteOnly);
+    odbcinst.write("[FreeTDS]\nDescription=TDS driver\nDriver=libtdsodbc.so\n");
+    return true;
+}();
+
+QString odbcIni() { return QString::fromUtf8(rollterm::testing::readFile(odbcDir().filePath(QStringLiteral("odbc.ini")))); }
+
+// The lines of the VQCONF_VIZA section, as "key=value" with the blanks around '=' removed.
+QStringList dataSourceSection() {
+    QStringList lines;
+    bool inside = false;
+    for (const QString& raw : odbcIni().split(u'\n')) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(u'[')) {
+            inside = line == u"[VQCONF_VIZA]";
+            continue;
+        }
+        if (!inside || line.isEmpty()) continue;
+        const int eq = line.indexOf(u'=');
+        lines << line.left(eq).trimmed() + u'=' + line.mid(eq + 1).trimmed();
+    }
+    return lines;
+}
+
+void writeSite(const QString& dir, const QString& server) {
+    SiteRecord r;
+    r.server = server;
+    r.userId = QStringLiteral("knit_user");
+    r.password = QStringLiteral("Secret#4619");
+    r.database = QStringLiteral("KNITDB");
+    rollterm::testing::writeFile(QDir(dir).filePath(QLatin1String(kSiteFileName)), siteFileContent(r));
+}
+
+TEST(RegisterDataSource, WritesTheSystemDataSourceOnceWithoutThePassword) {
+    ASSERT_TRUE(odbcConfigured);
+    QTemporaryDir config;
+    writeSite(config.path(), QStringLiteral("PLANT-SQL01"));
+
+    const QStringList expected{
+        QStringLiteral("Driver=FreeTDS"),       QStringLiteral("Description=DSN for VQCONF Report"),
+        QStringLiteral("Server=PLANT-SQL01"),   QStringLiteral("Port=1433"),
+        QStringLiteral("TDS_Version=7.0"),      QStringLiteral("Database=KNITDB"),
+        QStringLiteral("LastUser=knit_user"),   QStringLiteral("ClientCharset=UTF-8"),
+    };
+    RegisterDataSource(config.path());
+    EXPECT_EQ(dataSourceSection(), expected) << odbcIni().toStdString();
+
+    RegisterDataSource(config.path());
+    EXPECT_EQ(dataSourceSection(), expected) << "a second start leaves the same single entry";
+    EXPECT_EQ(odbcIni().count(QStringLiteral("[VQCONF_VIZA]")), 1);
+    EXPECT_FALSE(odbcIni().contains(QStringLiteral("Secret#4619")));
+    EXPECT_FALSE(odbcIni().contains(QStringLiteral("Password"), Qt::CaseInsensitive));
+    EXPECT_FALSE(odbcIni().contains(QStringLiteral("PWD"), Qt::CaseInsensitive));
+
+    // An empty server: the route (port, protocol version) stays as the data source's default, the server empty.
+    writeSite(config.path(), QString());
+    RegisterDataSource(config.path());
+    const QStringList section = dataSourceSection();
+    EXPECT_TRUE(section.contains(QStringLiteral("Server="))) << section.join(u'\n').toStdString();
+    EXPECT_TRUE(section.contains(QStringLiteral("Port=1433")));
+    EXPECT_TRUE(section.contains(QStringLiteral("TDS_Version=7.0")));
+    EXPECT_TRUE(section.contains(QStringLiteral("Database=KNITDB")));
+    EXPECT_EQ(section.filter(QStringLiteral("Server")).size(), 1);
+    EXPECT_EQ(odbcIni().count(QStringLiteral("[VQCONF_VIZA]")), 1);
+}
+
+TEST(RegisterDataSource, WhenTheConfigurationCannotBeWrittenNothingFails) {
+    ASSERT_TRUE(odbcConfigured);
+    QTemporaryDir config;
+    writeSite(config.path(), QStringLiteral("PLANT-SQL02"));
+    // A folder where odbc.ini should be: no one, not even an administrator, can write the file.
+    const QString ini = odbcDir().filePath(QStringLiteral("odbc.ini"));
+    const QString kept = ini + QStringLiteral(".kept");
+    QFile::rename(ini, kept);
+    ASSERT_TRUE(QDir().mkdir(ini));
+    EXPECT_NO_THROW(RegisterDataSource(config.path()));
+    EXPECT_TRUE(QDir(ini).isEmpty());
+    QDir().rmdir(ini);
+    QFile::rename(kept, ini);
+}
+
+}  // namespace

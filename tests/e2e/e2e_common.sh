@@ -1,0 +1,66 @@
+# Shared steps of the end-to-end runs: a demo plant in a temporary folder, the simulated scale, the real
+# terminal on a virtual screen, taps at the screen positions of the elements, screenshots.
+set -euo pipefail
+
+bin=${ROLLTERM_BIN:?the folder of the built programs}
+work=$(mktemp -d /tmp/rollterm-e2e.XXXXXX)
+shots=${ROLLTERM_SHOTS:-$work/shots}
+mkdir -p "$work/labels" "$work/odbc" "$shots"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_plant() {
+  echo "demo" | "$bin/rollterm-siteconf" write --config-dir "$work" --server localhost --user demo --database KNITDEMO
+  cat > "$work/registry.ini" <<INI
+[VQCONF_VIZA]
+DB_FILE=plant.db
+PRINTER=file:labels
+SCALE_DEVICE=$work/scale
+EXIT_CODE=4619
+INI
+  "$bin/rollterm-demo-plant" --database "$work/plant.db" --seed 7 --top-up > "$work/plant.log"
+  export ODBCSYSINI="$work/odbc"
+  touch "$work/odbc/odbc.ini" "$work/odbc/odbcinst.ini"
+}
+
+start_scale() {  # weight in kg
+  "$bin/rollterm-scalesim" --link "$work/scale" --interval 500 --weight "$1" < /dev/null > "$work/scalesim.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [ -e "$work/scale" ] && return 0; sleep 0.1; done
+  fail "the scale simulator did not start"
+}
+
+start_terminal() {
+  local display=:$((90 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+  "$bin/rollterm" --config-dir "$work" --lock-dir "$work" > "$work/rollterm.log" 2>&1 &
+  terminal_pid=$!
+  pids+=($terminal_pid)
+  sleep 2.5
+}
+
+tap() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.7}"; }
+shot() { import -window root "$shots/$1.png"; }
+# The colour of a screen point as "r,g,b".
+pixel() {
+  import -window root "$work/probe.png"
+  convert "$work/probe.png" -format "%[fx:int(255*p{$1,$2}.r)],%[fx:int(255*p{$1,$2}.g)],%[fx:int(255*p{$1,$2}.b)]" info:
+}
+sql() { sqlite3 "$work/plant.db" "$1"; }
+
+# Screen positions (pixels) of the main window's elements on a 1024 x 768 screen.
+SECTION1_X=376; SECTION1_Y=30
+MACHINE1_X=40; MACHINE1_Y=93
+ORDER1_X=600; ORDER1_Y=98
+SAVE_X=702; SAVE_Y=279
+# A point inside the panel area: the start panel's picture there is dark blue, the roll panel light grey.
+PANEL_X=300; PANEL_Y=200
