@@ -27,7 +27,8 @@ EXIT_CODE=4619
 INI
 
 # The demo plant: created once, its work orders topped up for the current shift at every start.
-"$bin/rollterm-demo-plant" --database "$demo/plant.db" --seed 7 --top-up
+if [ -f "$demo/plant.db" ]; then top_up=--top-up; else top_up=; fi
+"$bin/rollterm-demo-plant" --database "$demo/plant.db" --seed 7 $top_up
 
 # The reporting data source is registered into the demo's own ODBC configuration.
 export ODBCSYSINI="$demo/odbc"

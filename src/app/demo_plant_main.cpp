@@ -1,5 +1,5 @@
-// rollterm-demo-plant: creates the demo plant database, or brings an existing one to the current production date
-// and shift (open work orders with day orders, lot summaries of the recent rolls).
+// rollterm-demo-plant: creates the demo plant database, or brings an existing one to the current production
+// date and shift (open work orders with day orders, lot summaries of the recent rolls).
 #include "frame/demo_plant.h"
 
 #include <QCommandLineParser>
@@ -13,25 +13,30 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rollterm-demo-plant"));
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Creates or tops up the demo plant database of the roll terminal."));
+    p.setApplicationDescription(
+        QStringLiteral("Creates or tops up the demo plant database of the roll terminal."));
     p.addHelpOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The plant database file."),
                                       QStringLiteral("FILE"));
-    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the generated data (default 4619)."),
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the generated data (default 4619)."),
                                   QStringLiteral("N"), QStringLiteral("4619"));
-    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years of roll history (default 0)."),
-                                   QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption years(QStringLiteral("years"),
+                                   QStringLiteral("Years of roll history (default 0)."), QStringLiteral("N"),
+                                   QStringLiteral("0"));
     const QCommandLineOption days(QStringLiteral("days"),
                                   QStringLiteral("Days of roll history when no years are given (default 3)."),
                                   QStringLiteral("N"), QStringLiteral("3"));
     const QCommandLineOption rolls(QStringLiteral("rolls-per-shift"),
                                    QStringLiteral("Rolls per machine and shift in the history (default 20)."),
                                    QStringLiteral("N"), QStringLiteral("20"));
-    const QCommandLineOption now(QStringLiteral("now"),
-                                 QStringLiteral("The moment of the plant, \"yyyy-MM-dd HH:mm\" (default: now)."),
-                                 QStringLiteral("TIME"));
-    const QCommandLineOption topUp(QStringLiteral("top-up"),
-                                   QStringLiteral("Only top up an existing plant (fails when the file has none)."));
+    const QCommandLineOption now(
+        QStringLiteral("now"),
+        QStringLiteral("The moment of the plant, \"yyyy-MM-dd HH:mm\" (default: now)."),
+        QStringLiteral("TIME"));
+    const QCommandLineOption topUp(
+        QStringLiteral("top-up"),
+        QStringLiteral("Only top up an existing plant (fails when the file has none)."));
     p.addOptions({database, seed, years, days, rolls, now, topUp});
     p.process(app);
 
@@ -70,16 +75,16 @@ int main(int argc, char** argv) {
         }
         out << "created " << file << ": " << report.machines << " machines, " << report.workOrders
             << " work orders (" << report.openOrders << " open), " << report.dayOrders << " day orders, "
-            << report.rolls << " rolls; production date " << report.productionDate << " shift " << report.shift
-            << '\n';
+            << report.rolls << " rolls; production date " << report.productionDate << " shift "
+            << report.shift << '\n';
         return 0;
     }
     if (!topUpDemoPlant(file, moment, seedValue, &error, &report)) {
         err << "rollterm-demo-plant: " << error << '\n';
         return 1;
     }
-    out << "topped up " << file << ": production date " << report.productionDate << " shift " << report.shift << ", "
-        << report.openOrders << " open orders, " << report.dayOrdersAdded << " day orders added, "
+    out << "topped up " << file << ": production date " << report.productionDate << " shift " << report.shift
+        << ", " << report.openOrders << " open orders, " << report.dayOrdersAdded << " day orders added, "
         << report.workOrders << " new work orders\n";
     return 0;
 }

@@ -8,8 +8,11 @@ shots=${ROLLTERM_SHOTS:-$work/shots}
 mkdir -p "$work/labels" "$work/odbc" "$shots"
 pids=()
 cleanup() {
+  local status=$?
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  # A passing run leaves nothing behind; a failing one keeps its screenshots and logs for a look.
+  if [ "$status" -eq 0 ] && [ -z "${ROLLTERM_SHOTS:-}" ]; then rm -rf "$work"; else echo "kept: $work" >&2; fi
 }
 trap cleanup EXIT
 
@@ -24,7 +27,7 @@ PRINTER=file:labels
 SCALE_DEVICE=$work/scale
 EXIT_CODE=4619
 INI
-  "$bin/rollterm-demo-plant" --database "$work/plant.db" --seed 7 --top-up > "$work/plant.log"
+  "$bin/rollterm-demo-plant" --database "$work/plant.db" --seed 7 > "$work/plant.log"
   export ODBCSYSINI="$work/odbc"
   touch "$work/odbc/odbc.ini" "$work/odbc/odbcinst.ini"
 }
