@@ -1,6 +1,7 @@
-// rollterm-db-bench: generates (once) a demo plant with years of roll history and times the terminal's heaviest
-// statements on it through DbAccess: the order board, the shift list, the next roll number, a roll insert (with
-// its transaction) and the requirement procedure. Prints the median, fastest and slowest of repeated runs.
+// rollterm-db-bench: generates (once) a demo plant with years of roll history and times the terminal's
+// heaviest statements on it through DbAccess: the order board, the shift list, the next roll number, a roll
+// insert (with its transaction) and the requirement procedure. Prints the median, fastest and slowest of
+// repeated runs.
 //   rollterm-db-bench [--database FILE] [--years N] [--runs N] [--odbc]
 #include "frame/db_access.h"
 #include "frame/demo_plant.h"
@@ -51,19 +52,20 @@ int rowsOf(DbAccess& db, const QString& sql) {
     return n;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Plant file."), QStringLiteral("FILE"),
-                                      QStringLiteral("/tmp/rollterm-bench-plant.db"));
-    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years of history."), QStringLiteral("N"),
-                                   QStringLiteral("10"));
-    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs per statement."), QStringLiteral("N"),
-                                  QStringLiteral("21"));
-    const QCommandLineOption odbc(QStringLiteral("odbc"), QStringLiteral("Go through the SQLite ODBC driver."));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Plant file."),
+                                      QStringLiteral("FILE"), QStringLiteral("/tmp/rollterm-bench-plant.db"));
+    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years of history."),
+                                   QStringLiteral("N"), QStringLiteral("10"));
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs per statement."),
+                                  QStringLiteral("N"), QStringLiteral("21"));
+    const QCommandLineOption odbc(QStringLiteral("odbc"),
+                                  QStringLiteral("Go through the SQLite ODBC driver."));
     p.addOptions({database, years, runs, odbc});
     p.process(app);
 
@@ -83,8 +85,9 @@ int main(int argc, char** argv) {
             out << "failed: " << error << '\n';
             return 1;
         }
-        out << "  " << r.rolls << " rolls, " << r.dayOrders << " day orders, " << r.workOrders << " work orders in "
-            << t.elapsed() / 1000 << " s, " << QFileInfo(file).size() / (1024 * 1024) << " MB\n";
+        out << "  " << r.rolls << " rolls, " << r.dayOrders << " day orders, " << r.workOrders
+            << " work orders in " << t.elapsed() / 1000 << " s, " << QFileInfo(file).size() / (1024 * 1024)
+            << " MB\n";
     }
 
     DatabaseOptions o;
@@ -107,11 +110,13 @@ int main(int argc, char** argv) {
         << (p.isSet(odbc) ? "SQLite ODBC" : "embedded SQLite") << '\n';
 
     // A01 (seven open orders), B01 (one order) of section 01.
-    out << "board rows A01: " << rowsOf(db, st::board(s.date, true, QStringLiteral("01"), QStringLiteral("M0101")))
-        << ", list rows A01: " << rowsOf(db, st::shiftList(s.date, s.shift, QStringLiteral("01"), QStringLiteral("M0101")))
+    out << "board rows A01: "
+        << rowsOf(db, st::board(s.date, true, QStringLiteral("01"), QStringLiteral("M0101")))
+        << ", list rows A01: "
+        << rowsOf(db, st::shiftList(s.date, s.shift, QStringLiteral("01"), QStringLiteral("M0101")))
         << ", requirement rows: "
-        << rowsOf(db, st::requirementLog(s.date, QString(), QString(), QStringLiteral("-1"), QString(), QString(),
-                                         QStringLiteral("0")))
+        << rowsOf(db, st::requirementLog(s.date, QString(), QString(), QStringLiteral("-1"), QString(),
+                                         QString(), QStringLiteral("0")))
         << '\n';
     measure(QStringLiteral("board query (A01, 7 orders)"), n, [&](int) {
         return rowsOf(db, st::board(s.date, true, QStringLiteral("01"), QStringLiteral("M0101"))) > 0;
@@ -123,30 +128,29 @@ int main(int argc, char** argv) {
         return rowsOf(db, st::shiftList(s.date, s.shift, QStringLiteral("01"), QStringLiteral("M0101"))) > 0;
     });
     measure(QStringLiteral("previous shift list (A01)"), n, [&](int) {
-        return rowsOf(db, st::shiftList(QStringLiteral("2026/12/10"), QStringLiteral("N"), QStringLiteral("01"),
-                                        QStringLiteral("M0101"))) > 0;
+        return rowsOf(db, st::shiftList(QStringLiteral("2026/12/10"), QStringLiteral("N"),
+                                        QStringLiteral("01"), QStringLiteral("M0101"))) > 0;
     });
-    measure(QStringLiteral("next roll number query"), n, [&](int) {
-        return rowsOf(db, st::nextRollNumber(QStringLiteral("M0101"), s.date)) == 1;
-    });
+    measure(QStringLiteral("next roll number query"), n,
+            [&](int) { return rowsOf(db, st::nextRollNumber(QStringLiteral("M0101"), s.date)) == 1; });
     // Each run saves a new roll of B02 (M0114) in its own transaction, as the save does.
     measure(QStringLiteral("roll insert + commit"), n, [&](int i) {
         const QString rollNo = QStringLiteral("B02-261211%1").arg(50 + i % 49, 2, 10, QLatin1Char('0'));
         db.Execute(u"DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = '" + rollNo + u"' AND MACH_CODE = 'M0114'");
         if (!db.BeginTrans()) return false;
-        const bool ok = db.Execute(st::rollInsert(s.date, QStringLiteral("M0114"), QStringLiteral("1"), s.shift, rollNo,
-                                                  QStringLiteral("Y000001"), QStringLiteral("24"), QStringLiteral("1000"),
-                                                  QStringLiteral("20.1"), QStringLiteral("20.05"), 1,
-                                                  QStringLiteral("E0001")));
+        const bool ok = db.Execute(
+            st::rollInsert(s.date, QStringLiteral("M0114"), QStringLiteral("1"), s.shift, rollNo,
+                           QStringLiteral("Y000001"), QStringLiteral("24"), QStringLiteral("1000"),
+                           QStringLiteral("20.1"), QStringLiteral("20.05"), 1, QStringLiteral("E0001")));
         return ok ? db.CommitTrans() : (db.RollbackTrans(), false);
     });
     measure(QStringLiteral("requirement procedure (all)"), n, [&](int) {
-        return rowsOf(db, st::requirementLog(s.date, QString(), QString(), QStringLiteral("-1"), QString(), QString(),
-                                             QStringLiteral("0"))) >= 0;
+        return rowsOf(db, st::requirementLog(s.date, QString(), QString(), QStringLiteral("-1"), QString(),
+                                             QString(), QStringLiteral("0"))) >= 0;
     });
     measure(QStringLiteral("requirement procedure (customer)"), n, [&](int) {
-        return rowsOf(db, st::requirementLog(s.date, QStringLiteral("0002"), QString(), QStringLiteral("1"), QString(),
-                                             QString(), QStringLiteral("0"))) >= 0;
+        return rowsOf(db, st::requirementLog(s.date, QStringLiteral("0002"), QString(), QStringLiteral("1"),
+                                             QString(), QString(), QStringLiteral("0"))) >= 0;
     });
     measure(QStringLiteral("lot procedure"), n, [&](int) {
         return rowsOf(db, st::lotList(QStringLiteral("0001"), QStringLiteral("P0000001"), QStringLiteral("1"),

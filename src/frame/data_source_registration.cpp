@@ -10,15 +10,15 @@
 namespace rollterm {
 namespace {
 
-// unixODBC writes data sources only into an existing odbc.ini of the system configuration folder (ODBCSYSINI, or
-// /etc as Debian builds it). The package installs it empty; a missing file is created the same way.
+// unixODBC writes data sources only into an existing odbc.ini of the system configuration folder (ODBCSYSINI,
+// or /etc as Debian builds it). The package installs it empty; a missing file is created the same way.
 void ensureSystemOdbcIni() {
     const QString folder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
     QFile ini(QDir(folder).filePath(QStringLiteral("odbc.ini")));
     if (!ini.exists()) ini.open(QIODevice::WriteOnly | QIODevice::Append);
 }
 
-}  // namespace
+} // namespace
 
 void RegisterDataSource(const QString& configDir) {
     const QByteArray database = ReadSiteSetting(configDir, 4).toUtf8();
@@ -41,8 +41,8 @@ void RegisterDataSource(const QString& configDir) {
         };
         write("Description", kDataSourceDescription);
         // The route to the server: TCP port 1433 and protocol version 7.0. An empty server setting leaves the
-        // server name empty, so the route and the version stand as the data source's defaults, as the SQL Server
-        // client keeps them for an unnamed server.
+        // server name empty, so the route and the version stand as the data source's defaults, as the SQL
+        // Server client keeps them for an unnamed server.
         write("Server", server);
         write("Port", "1433");
         write("TDS_Version", "7.0");
@@ -54,4 +54,4 @@ void RegisterDataSource(const QString& configDir) {
     SQLSetConfigMode(previousMode);
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -1,7 +1,7 @@
 #pragma once
-// Registers, at every start, the plant database's reporting data source on this machine: the unixODBC system DSN
-// "VQCONF_VIZA" with the FreeTDS driver and the server, port, protocol version, database and last user of the site
-// configuration. The terminal's own queries do not use it.
+// Registers, at every start, the plant database's reporting data source on this machine: the unixODBC system
+// DSN "VQCONF_VIZA" with the FreeTDS driver and the server, port, protocol version, database and last user of
+// the site configuration. The terminal's own queries do not use it.
 
 #include <QString>
 
@@ -11,11 +11,11 @@ inline constexpr const char* kDataSourceName = "VQCONF_VIZA";
 inline constexpr const char* kDataSourceDriver = "FreeTDS";
 inline constexpr const char* kDataSourceDescription = "DSN for VQCONF Report";
 
-// Reads the server, user id and database (site settings 1, 2 and 4) from the site file in configDir and writes
-// the DSN into the ODBC system configuration (odbc.ini of ODBCSYSINI, or /etc). Replaces an existing entry of the
-// same name, so repeated starts leave one entry. Without the right to write the configuration nothing is
-// written and nothing is reported. The password is never read nor written. An unreadable site file raises the
-// AppError of ReadSiteSetting (start-up has read the same file just before).
+// Reads the server, user id and database (site settings 1, 2 and 4) from the site file in configDir and
+// writes the DSN into the ODBC system configuration (odbc.ini of ODBCSYSINI, or /etc). Replaces an existing
+// entry of the same name, so repeated starts leave one entry. Without the right to write the configuration
+// nothing is written and nothing is reported. The password is never read nor written. An unreadable site file
+// raises the AppError of ReadSiteSetting (start-up has read the same file just before).
 void RegisterDataSource(const QString& configDir);
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -32,8 +32,9 @@ QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
     QString s;
     if (options_.odbcDialect == u"sqlite") {
         // The SQLite ODBC driver: the database file, and the busy timeout for terminals sharing the file.
-        s = u"DRIVER={" + options_.odbcDriver + u"};Database=" + (Database.isEmpty() ? options_.file : Database) +
-            u";Timeout=" + QString::number(kSqliteBusyTimeoutMs) + u';';
+        s = u"DRIVER={" + options_.odbcDriver + u"};Database=" +
+            (Database.isEmpty() ? options_.file : Database) + u";Timeout=" +
+            QString::number(kSqliteBusyTimeoutMs) + u';';
     } else {
         s = u"DRIVER={" + options_.odbcDriver + u"};SERVER=" + Server + u";PORT=1433;DATABASE=" + Database +
             u";UID=" + UserId + u";PWD=" + (withPassword ? Password : QStringLiteral("****")) +
@@ -53,8 +54,9 @@ bool ConnectionProvider::Open() {
     const QString qtDriver = odbc ? QStringLiteral("QODBC") : QStringLiteral("QSQLITE");
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
         throw AppError(QStringLiteral("데이터베이스 드라이버가 설치되어 있지 않습니다: ") + qtDriver);
-    QSqlDatabase db = QSqlDatabase::contains(connectionName_) ? QSqlDatabase::database(connectionName_, false)
-                                                               : QSqlDatabase::addDatabase(qtDriver, connectionName_);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName_)
+                          ? QSqlDatabase::database(connectionName_, false)
+                          : QSqlDatabase::addDatabase(qtDriver, connectionName_);
     if (odbc) {
         db.setDatabaseName(odbcConnectionString(true));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10"));
@@ -68,15 +70,22 @@ bool ConnectionProvider::Open() {
     }
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
     if (!odbc) prepareSqliteConnection(db);
-    if (sqliteEngine) translator_ = makeSqliteTranslator([this] { return serverClock_ ? serverClock_() : QDateTime(); });
+    if (sqliteEngine)
+        translator_ = makeSqliteTranslator([this] { return serverClock_ ? serverClock_() : QDateTime(); });
     return true;
 }
 
-QSqlDatabase ConnectionProvider::Connection() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase ConnectionProvider::Connection() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
-bool ConnectionProvider::isOpen() const { return Connection().isOpen(); }
+bool ConnectionProvider::isOpen() const {
+    return Connection().isOpen();
+}
 
-void DbAccess::SetConnection(ConnectionProvider& provider) { provider_ = &provider; }
+void DbAccess::SetConnection(ConnectionProvider& provider) {
+    provider_ = &provider;
+}
 
 ConnectionProvider& DbAccess::provider() const {
     if (!provider_) throw AppError(QStringLiteral("데이터베이스 연결이 지정되지 않았습니다."));
@@ -129,9 +138,13 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     return true;
 }
 
-bool DbAccess::IsEof() const { return current_ < 0 || current_ >= static_cast<int>(rows_.size()); }
+bool DbAccess::IsEof() const {
+    return current_ < 0 || current_ >= static_cast<int>(rows_.size());
+}
 
-int DbAccess::RecordCount() const { return static_cast<int>(rows_.size()); }
+int DbAccess::RecordCount() const {
+    return static_cast<int>(rows_.size());
+}
 
 bool DbAccess::MoveFirst() {
     current_ = rows_.empty() ? -1 : 0;
@@ -201,4 +214,4 @@ bool DbAccess::RollbackTrans() {
     return true;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

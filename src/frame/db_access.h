@@ -17,21 +17,21 @@ namespace rollterm {
 // Turns the terminal's statement text into the text the engine runs; throws AppError for a construct the
 // engine cannot run with the same meaning.
 class StatementTranslator {
-public:
+  public:
     virtual ~StatementTranslator() = default;
     virtual QString translate(const QString& statement) const = 0;
 };
 
 struct DatabaseOptions {
-    QString driver = QStringLiteral("sqlite");  // sqlite (embedded file) or odbc
-    QString file;                               // sqlite: the database file
+    QString driver = QStringLiteral("sqlite"); // sqlite (embedded file) or odbc
+    QString file;                              // sqlite: the database file
     QString odbcDriver = QStringLiteral("FreeTDS");
-    QString odbcDialect = QStringLiteral("tsql");  // tsql: statements go as written; sqlite: translated
-    QString connectOptions;                        // extra ODBC connection string pieces
+    QString odbcDialect = QStringLiteral("tsql"); // tsql: statements go as written; sqlite: translated
+    QString connectOptions;                       // extra ODBC connection string pieces
 };
 
 class ConnectionProvider {
-public:
+  public:
     explicit ConnectionProvider(DatabaseOptions options);
     ~ConnectionProvider();
     ConnectionProvider(const ConnectionProvider&) = delete;
@@ -50,11 +50,12 @@ public:
     // The ODBC connection string without the password, for messages.
     QString describeConnection() const;
 
-    // On the SQLite engines (embedded or through the SQLite ODBC driver) the "server clock" that GETDATE() reads;
-    // without one, the engine's own local time. Tests set it to make the server's time part of the fixture.
+    // On the SQLite engines (embedded or through the SQLite ODBC driver) the "server clock" that GETDATE()
+    // reads; without one, the engine's own local time. Tests set it to make the server's time part of the
+    // fixture.
     void setServerClock(std::function<QDateTime()> clock) { serverClock_ = std::move(clock); }
 
-private:
+  private:
     QString odbcConnectionString(bool withPassword) const;
 
     DatabaseOptions options_;
@@ -65,7 +66,7 @@ private:
 };
 
 class DbAccess {
-public:
+  public:
     DbAccess() = default;
 
     void SetConnection(ConnectionProvider& provider);
@@ -90,7 +91,7 @@ public:
     // Sees every statement text exactly as the terminal issues it (before any translation).
     std::function<void(const QString&)> statementObserver;
 
-private:
+  private:
     ConnectionProvider& provider() const;
     bool prepare(const QString& sql, QString& out);
 
@@ -103,4 +104,4 @@ private:
     QString lastError_;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

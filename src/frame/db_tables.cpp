@@ -8,7 +8,9 @@
 
 namespace rollterm {
 
-QString plantSchemaSql() { return QString::fromUtf8(kPlantSchemaSql); }
+QString plantSchemaSql() {
+    return QString::fromUtf8(kPlantSchemaSql);
+}
 
 QStringList plantSchemaStatements() {
     QString text;
@@ -42,4 +44,4 @@ QStringList plantTableNames() {
     return names;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -21,4 +21,4 @@ bool createPlantTables(QSqlDatabase& db, QString* error = nullptr);
 // The names of the plant tables, upper case, in the order of the script.
 QStringList plantTableNames();
 
-}  // namespace rollterm
+} // namespace rollterm

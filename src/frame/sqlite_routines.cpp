@@ -69,11 +69,12 @@ const std::map<QString, SqliteRoutine>& routines() {
     return all;
 }
 
-}  // namespace
+} // namespace
 
 QString SqliteRoutine::instantiate(const std::vector<QString>& args) const {
     QString out = texts[0];
-    for (size_t i = 0; i < paramAt.size(); ++i) out += args[paramAt[i]] + texts[i + 1];
+    for (size_t i = 0; i < paramAt.size(); ++i)
+        out += args[paramAt[i]] + texts[i + 1];
     return out;
 }
 
@@ -91,4 +92,4 @@ void prepareSqliteConnection(QSqlDatabase& db) {
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
-}  // namespace rollterm
+} // namespace rollterm

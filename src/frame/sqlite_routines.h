@@ -11,14 +11,14 @@ namespace rollterm {
 
 struct SqliteRoutineParam {
     QString name;
-    bool number = false;  // number parameters take a number; text parameters any literal
+    bool number = false; // number parameters take a number; text parameters any literal
 };
 
 struct SqliteRoutine {
-    QString name;  // upper case, as called
+    QString name; // upper case, as called
     std::vector<SqliteRoutineParam> params;
-    // The template split at its parameters: text[0] param[0] text[1] param[1] ... text[n]; paramAt holds, for each
-    // parameter place, the index into params.
+    // The template split at its parameters: text[0] param[0] text[1] param[1] ... text[n]; paramAt holds, for
+    // each parameter place, the index into params.
     std::vector<QString> texts;
     std::vector<int> paramAt;
 
@@ -29,10 +29,10 @@ struct SqliteRoutine {
 // The routine of that name (case-insensitive, without a "DBO." prefix), or nullptr.
 const SqliteRoutine* findSqliteRoutine(const QString& name);
 
-// Settings for several terminals sharing one database file on one machine: write-ahead log (readers do not wait
-// for a writer), normal synchronisation. The busy timeout is given when the connection opens.
+// Settings for several terminals sharing one database file on one machine: write-ahead log (readers do not
+// wait for a writer), normal synchronisation. The busy timeout is given when the connection opens.
 void prepareSqliteConnection(QSqlDatabase& db);
 
 inline constexpr int kSqliteBusyTimeoutMs = 5000;
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -27,10 +27,18 @@ struct Token {
     QString text;
 };
 
-bool isWordStart(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; }
-bool isWordChar(QChar c) { return isWordStart(c) || (c >= u'0' && c <= u'9'); }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool isWordStart(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+bool isWordChar(QChar c) {
+    return isWordStart(c) || (c >= u'0' && c <= u'9');
+}
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
 
 std::vector<Token> tokenize(const QString& s) {
     std::vector<Token> out;
@@ -41,7 +49,8 @@ std::vector<Token> tokenize(const QString& s) {
         const QChar c = s[i];
         const int start = i;
         if (isSpace(c)) {
-            while (i < n && isSpace(s[i])) ++i;
+            while (i < n && isSpace(s[i]))
+                ++i;
             out.push_back({Kind::Space, s.mid(start, i - start)});
         } else if (c == u'\'') {
             ++i;
@@ -59,23 +68,28 @@ std::vector<Token> tokenize(const QString& s) {
             }
             out.push_back({Kind::String, s.mid(start, i - start)});
         } else if (isWordStart(c)) {
-            while (i < n && isWordChar(s[i])) ++i;
+            while (i < n && isWordChar(s[i]))
+                ++i;
             const QString word = s.mid(start, i - start);
             if (at(i) == u'\'' && word.compare(u"N", Qt::CaseInsensitive) == 0)
                 refuse(QStringLiteral("Unicode literal N'...'"));
             out.push_back({Kind::Word, word});
         } else if (isDigit(c) || (c == u'.' && isDigit(at(i + 1)))) {
-            while (i < n && isDigit(s[i])) ++i;
+            while (i < n && isDigit(s[i]))
+                ++i;
             if (at(i) == u'.') {
                 ++i;
-                while (i < n && isDigit(s[i])) ++i;
+                while (i < n && isDigit(s[i]))
+                    ++i;
             }
             if ((at(i) == u'e' || at(i) == u'E') &&
                 (isDigit(at(i + 1)) || ((at(i + 1) == u'+' || at(i + 1) == u'-') && isDigit(at(i + 2))))) {
                 i += 2;
-                while (i < n && isDigit(s[i])) ++i;
+                while (i < n && isDigit(s[i]))
+                    ++i;
             }
-            if (i < n && isWordChar(s[i])) refuse(QStringLiteral("number literal '%1'").arg(s.mid(start, i - start + 1)));
+            if (i < n && isWordChar(s[i]))
+                refuse(QStringLiteral("number literal '%1'").arg(s.mid(start, i - start + 1)));
             out.push_back({Kind::Number, s.mid(start, i - start)});
         } else if (c == u'(') {
             out.push_back({Kind::Open, QStringLiteral("(")});
@@ -116,16 +130,21 @@ std::vector<Token> tokenize(const QString& s) {
 
 struct Node {
     enum Type { Leaf, Paren, Case } type = Leaf;
-    Token tok{Kind::Space, {}};  // Leaf: the token; Case: the CASE keyword as written
-    QString endText;             // Case: the END keyword as written
+    Token tok{Kind::Space, {}}; // Leaf: the token; Case: the CASE keyword as written
+    QString endText;            // Case: the END keyword as written
     std::vector<Node> kids;
 };
 
 bool isWord(const Node& n, const char16_t* word) {
-    return n.type == Node::Leaf && n.tok.kind == Kind::Word && n.tok.text.compare(QStringView(word), Qt::CaseInsensitive) == 0;
+    return n.type == Node::Leaf && n.tok.kind == Kind::Word &&
+           n.tok.text.compare(QStringView(word), Qt::CaseInsensitive) == 0;
 }
-bool isKind(const Node& n, Kind k) { return n.type == Node::Leaf && n.tok.kind == k; }
-bool isOp(const Node& n, const char16_t* op) { return isKind(n, Kind::Op) && n.tok.text == QStringView(op); }
+bool isKind(const Node& n, Kind k) {
+    return n.type == Node::Leaf && n.tok.kind == k;
+}
+bool isOp(const Node& n, const char16_t* op) {
+    return isKind(n, Kind::Op) && n.tok.text == QStringView(op);
+}
 
 std::vector<Node> nest(const std::vector<Token>& tokens, size_t& pos, Node::Type closing) {
     std::vector<Node> seq;
@@ -165,18 +184,22 @@ std::vector<Node> nest(const std::vector<Token>& tokens, size_t& pos, Node::Type
 
 const QSet<QString>& keywords() {
     static const QSet<QString> k = {
-        QStringLiteral("SELECT"), QStringLiteral("FROM"),   QStringLiteral("WHERE"),  QStringLiteral("AND"),
-        QStringLiteral("OR"),     QStringLiteral("NOT"),    QStringLiteral("IN"),     QStringLiteral("EXISTS"),
-        QStringLiteral("VALUES"), QStringLiteral("ON"),     QStringLiteral("JOIN"),   QStringLiteral("INNER"),
-        QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),  QStringLiteral("OUTER"),  QStringLiteral("FULL"),
-        QStringLiteral("CROSS"),  QStringLiteral("THEN"),   QStringLiteral("ELSE"),   QStringLiteral("WHEN"),
-        QStringLiteral("AS"),     QStringLiteral("UNION"),  QStringLiteral("ALL"),    QStringLiteral("BY"),
-        QStringLiteral("GROUP"),  QStringLiteral("ORDER"),  QStringLiteral("HAVING"), QStringLiteral("SET"),
-        QStringLiteral("INTO"),   QStringLiteral("IS"),     QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"),
-        QStringLiteral("DISTINCT"), QStringLiteral("ASC"),  QStringLiteral("DESC"),   QStringLiteral("INSERT"),
-        QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("NULL"),   QStringLiteral("CREATE"),
-        QStringLiteral("DROP"),   QStringLiteral("TABLE"),  QStringLiteral("INDEX"),  QStringLiteral("UNIQUE"),
-        QStringLiteral("PRIMARY"), QStringLiteral("KEY"),   QStringLiteral("DEFAULT"), QStringLiteral("IF"),
+        QStringLiteral("SELECT"), QStringLiteral("FROM"),    QStringLiteral("WHERE"),
+        QStringLiteral("AND"),    QStringLiteral("OR"),      QStringLiteral("NOT"),
+        QStringLiteral("IN"),     QStringLiteral("EXISTS"),  QStringLiteral("VALUES"),
+        QStringLiteral("ON"),     QStringLiteral("JOIN"),    QStringLiteral("INNER"),
+        QStringLiteral("LEFT"),   QStringLiteral("RIGHT"),   QStringLiteral("OUTER"),
+        QStringLiteral("FULL"),   QStringLiteral("CROSS"),   QStringLiteral("THEN"),
+        QStringLiteral("ELSE"),   QStringLiteral("WHEN"),    QStringLiteral("AS"),
+        QStringLiteral("UNION"),  QStringLiteral("ALL"),     QStringLiteral("BY"),
+        QStringLiteral("GROUP"),  QStringLiteral("ORDER"),   QStringLiteral("HAVING"),
+        QStringLiteral("SET"),    QStringLiteral("INTO"),    QStringLiteral("IS"),
+        QStringLiteral("LIKE"),   QStringLiteral("BETWEEN"), QStringLiteral("DISTINCT"),
+        QStringLiteral("ASC"),    QStringLiteral("DESC"),    QStringLiteral("INSERT"),
+        QStringLiteral("UPDATE"), QStringLiteral("DELETE"),  QStringLiteral("NULL"),
+        QStringLiteral("CREATE"), QStringLiteral("DROP"),    QStringLiteral("TABLE"),
+        QStringLiteral("INDEX"),  QStringLiteral("UNIQUE"),  QStringLiteral("PRIMARY"),
+        QStringLiteral("KEY"),    QStringLiteral("DEFAULT"), QStringLiteral("IF"),
     };
     return k;
 }
@@ -184,9 +207,10 @@ const QSet<QString>& keywords() {
 // Functions that mean the same in both dialects for the arguments the plant's statements give them.
 const QSet<QString>& sameFunctions() {
     static const QSet<QString> f = {
-        QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("UPPER"), QStringLiteral("LOWER"),
-        QStringLiteral("ABS"),   QStringLiteral("SUM"),   QStringLiteral("MAX"),   QStringLiteral("MIN"),
-        QStringLiteral("COUNT"), QStringLiteral("AVG"),   QStringLiteral("SUBSTRING"),
+        QStringLiteral("LTRIM"), QStringLiteral("RTRIM"),     QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"), QStringLiteral("ABS"),       QStringLiteral("SUM"),
+        QStringLiteral("MAX"),   QStringLiteral("MIN"),       QStringLiteral("COUNT"),
+        QStringLiteral("AVG"),   QStringLiteral("SUBSTRING"),
     };
     return f;
 }
@@ -194,14 +218,17 @@ const QSet<QString>& sameFunctions() {
 // Words that mean something else (or nothing) in one of the two dialects.
 const QSet<QString>& refusedWords() {
     static const QSet<QString> w = {
-        QStringLiteral("TOP"),     QStringLiteral("WITH"),     QStringLiteral("LIMIT"),   QStringLiteral("OFFSET"),
-        QStringLiteral("FETCH"),   QStringLiteral("COLLATE"),  QStringLiteral("PRAGMA"),  QStringLiteral("ATTACH"),
-        QStringLiteral("DETACH"),  QStringLiteral("GLOB"),     QStringLiteral("REGEXP"),  QStringLiteral("MATCH"),
-        QStringLiteral("GO"),      QStringLiteral("OUTPUT"),   QStringLiteral("MERGE"),   QStringLiteral("PIVOT"),
-        QStringLiteral("UNPIVOT"), QStringLiteral("APPLY"),    QStringLiteral("NOLOCK"),  QStringLiteral("DECLARE"),
-        QStringLiteral("BEGIN"),   QStringLiteral("COMMIT"),   QStringLiteral("ROLLBACK"), QStringLiteral("TRAN"),
-        QStringLiteral("TRANSACTION"), QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("ROWID"),
-        QStringLiteral("NOCOUNT"), QStringLiteral("VACUUM"),   QStringLiteral("ALTER"),
+        QStringLiteral("TOP"),         QStringLiteral("WITH"),     QStringLiteral("LIMIT"),
+        QStringLiteral("OFFSET"),      QStringLiteral("FETCH"),    QStringLiteral("COLLATE"),
+        QStringLiteral("PRAGMA"),      QStringLiteral("ATTACH"),   QStringLiteral("DETACH"),
+        QStringLiteral("GLOB"),        QStringLiteral("REGEXP"),   QStringLiteral("MATCH"),
+        QStringLiteral("GO"),          QStringLiteral("OUTPUT"),   QStringLiteral("MERGE"),
+        QStringLiteral("PIVOT"),       QStringLiteral("UNPIVOT"),  QStringLiteral("APPLY"),
+        QStringLiteral("NOLOCK"),      QStringLiteral("DECLARE"),  QStringLiteral("BEGIN"),
+        QStringLiteral("COMMIT"),      QStringLiteral("ROLLBACK"), QStringLiteral("TRAN"),
+        QStringLiteral("TRANSACTION"), QStringLiteral("EXEC"),     QStringLiteral("EXECUTE"),
+        QStringLiteral("ROWID"),       QStringLiteral("NOCOUNT"),  QStringLiteral("VACUUM"),
+        QStringLiteral("ALTER"),
     };
     return w;
 }
@@ -210,7 +237,7 @@ const QSet<QString>& refusedWords() {
 // Emission
 
 class Emitter {
-public:
+  public:
     explicit Emitter(const ServerClock& clock) : clock_(clock) {}
 
     QString sequence(const std::vector<Node>& seq) const {
@@ -241,10 +268,11 @@ public:
         return out;
     }
 
-private:
+  private:
     static size_t nextSignificant(const std::vector<Node>& seq, size_t i) {
         ++i;
-        while (i < seq.size() && isKind(seq[i], Kind::Space)) ++i;
+        while (i < seq.size() && isKind(seq[i], Kind::Space))
+            ++i;
         return i;
     }
 
@@ -271,11 +299,13 @@ private:
             const size_t k = nextSignificant(seq, j);
             if (upper == u"DBO") {
                 const size_t p = k < seq.size() ? nextSignificant(seq, k) : k;
-                if (k < seq.size() && isKind(seq[k], Kind::Word) && p < seq.size() && seq[p].type == Node::Paren) {
+                if (k < seq.size() && isKind(seq[k], Kind::Word) && p < seq.size() &&
+                    seq[p].type == Node::Paren) {
                     out += routineFunction(seq[k].tok.text, seq[p].kids);
                     return p;
                 }
-                refuse(QStringLiteral("schema-qualified name 'DBO.%1'").arg(k < seq.size() ? seq[k].tok.text : QString()));
+                refuse(QStringLiteral("schema-qualified name 'DBO.%1'")
+                           .arg(k < seq.size() ? seq[k].tok.text : QString()));
             }
             const size_t third = k < seq.size() ? nextSignificant(seq, k) : k;
             if (third < seq.size() && isKind(seq[third], Kind::Dot))
@@ -284,14 +314,15 @@ private:
             return i;
         }
         if (!called || keywords().contains(upper) || previousWordIs(seq, i, u"INTO")) {
-            out += text;  // a name, a keyword before its parentheses, or the table of INSERT INTO t (...)
+            out += text; // a name, a keyword before its parentheses, or the table of INSERT INTO t (...)
             return i;
         }
-        if (i > 0 && isKind(seq[i - 1], Kind::Dot)) refuse(QStringLiteral("qualified function '%1'").arg(text));
+        if (i > 0 && isKind(seq[i - 1], Kind::Dot))
+            refuse(QStringLiteral("qualified function '%1'").arg(text));
         const std::vector<Node>& args = seq[j].kids;
         if (upper == u"ISNULL") {
             out += QStringLiteral("IFNULL");
-            return i;  // the parenthesis follows as an ordinary group
+            return i; // the parenthesis follows as an ordinary group
         }
         if (upper == u"GETDATE") {
             for (const Node& a : args)
@@ -338,9 +369,10 @@ private:
     // CONVERT(VARCHAR(n), x [, style])
     QString convert(const std::vector<Node>& kids) const {
         const auto args = splitArguments(kids);
-        if (args.size() < 2 || args.size() > 3) refuse(QStringLiteral("CONVERT with %1 arguments").arg(args.size()));
+        if (args.size() < 2 || args.size() > 3)
+            refuse(QStringLiteral("CONVERT with %1 arguments").arg(args.size()));
         const auto type = significant(args[0]);
-        int length = 30;  // VARCHAR without a length in CONVERT
+        int length = 30; // VARCHAR without a length in CONVERT
         if (type.empty() || !(isWord(*type[0], u"VARCHAR") || isWord(*type[0], u"NVARCHAR")))
             refuse(QStringLiteral("CONVERT to a type other than VARCHAR(n)"));
         if (type.size() == 2 && type[1]->type == Node::Paren) {
@@ -355,27 +387,43 @@ private:
         const QString n = QString::number(length);
         if (args.size() == 3) {
             const auto style = significant(args[2]);
-            if (style.size() != 1 || !isKind(*style[0], Kind::Number)) refuse(QStringLiteral("CONVERT style"));
+            if (style.size() != 1 || !isKind(*style[0], Kind::Number))
+                refuse(QStringLiteral("CONVERT style"));
             const int code = style[0]->tok.text.toInt();
             QString format;
             switch (code) {
-            case 120: format = QStringLiteral("%Y-%m-%d %H:%M:%S"); break;
-            case 121: format = QStringLiteral("%Y-%m-%d %H:%M:%f"); break;
-            case 111: format = QStringLiteral("%Y/%m/%d"); break;
-            case 112: format = QStringLiteral("%Y%m%d"); break;
-            case 23: format = QStringLiteral("%Y-%m-%d"); break;
-            default: refuse(QStringLiteral("CONVERT style %1").arg(code));
+            case 120:
+                format = QStringLiteral("%Y-%m-%d %H:%M:%S");
+                break;
+            case 121:
+                format = QStringLiteral("%Y-%m-%d %H:%M:%f");
+                break;
+            case 111:
+                format = QStringLiteral("%Y/%m/%d");
+                break;
+            case 112:
+                format = QStringLiteral("%Y%m%d");
+                break;
+            case 23:
+                format = QStringLiteral("%Y-%m-%d");
+                break;
+            default:
+                refuse(QStringLiteral("CONVERT style %1").arg(code));
             }
             return u"substr(strftime('" + format + u"', " + value + u"), 1, " + n + u')';
         }
-        // SQL Server's text of a float: at most 6 significant digits, exponent form with three exponent digits.
+        // SQL Server's text of a float: at most 6 significant digits, exponent form with three exponent
+        // digits.
         return u"(SELECT CASE typeof(V) "
                u"WHEN 'real' THEN (SELECT CASE WHEN instr(G, 'e') > 0 "
                u"THEN substr(G, 1, instr(G, 'e') + 1) || substr('000' || substr(G, instr(G, 'e') + 2), -3) "
                u"ELSE G END FROM (SELECT printf('%.6g', V) AS G)) "
-               u"WHEN 'integer' THEN CASE WHEN length(V) > " + n + u" THEN '*' ELSE CAST(V AS TEXT) END "
+               u"WHEN 'integer' THEN CASE WHEN length(V) > " +
+               n +
+               u" THEN '*' ELSE CAST(V AS TEXT) END "
                u"WHEN 'null' THEN NULL "
-               u"ELSE substr(CAST(V AS TEXT), 1, " + n + u") END FROM (SELECT (" + value + u") AS V))";
+               u"ELSE substr(CAST(V AS TEXT), 1, " +
+               n + u") END FROM (SELECT (" + value + u") AS V))";
     }
 
     QString routineFunction(const QString& name, const std::vector<Node>& kids) const {
@@ -384,7 +432,10 @@ private:
             refuse(QStringLiteral("function 'DBO.%1'").arg(name));
         const auto args = splitArguments(kids);
         if (args.size() != r->params.size())
-            refuse(QStringLiteral("DBO.%1 with %2 arguments (it takes %3)").arg(name).arg(args.size()).arg(r->params.size()));
+            refuse(QStringLiteral("DBO.%1 with %2 arguments (it takes %3)")
+                       .arg(name)
+                       .arg(args.size())
+                       .arg(r->params.size()));
         std::vector<QString> values;
         for (const auto& a : args) {
             if (significant(a).empty()) refuse(QStringLiteral("empty argument of DBO.%1").arg(name));
@@ -399,12 +450,15 @@ private:
     }
 
     static bool startsOperand(const Node& n) {
-        if (n.type != Node::Leaf) return true;  // (...) or CASE ... END
+        if (n.type != Node::Leaf) return true; // (...) or CASE ... END
         switch (n.tok.kind) {
         case Kind::String:
-        case Kind::Number: return true;
-        case Kind::Word: return !keywords().contains(n.tok.text.toUpper()) || isWord(n, u"NULL");
-        default: return false;
+        case Kind::Number:
+            return true;
+        case Kind::Word:
+            return !keywords().contains(n.tok.text.toUpper()) || isWord(n, u"NULL");
+        default:
+            return false;
         }
     }
 
@@ -434,10 +488,12 @@ private:
         auto close = [&] {
             if (!plusOps.empty()) {
                 if (!text)
-                    refuse(QStringLiteral("'+' in a chain without a text literal (numeric addition, or text columns "
-                                          "only, is not translated)"));
+                    refuse(QStringLiteral(
+                        "'+' in a chain without a text literal (numeric addition, or text columns "
+                        "only, is not translated)"));
                 if (other) refuse(QStringLiteral("text concatenation mixed with arithmetic"));
-                for (size_t k : plusOps) concat[k] = true;
+                for (size_t k : plusOps)
+                    concat[k] = true;
             }
             plusOps.clear();
             text = other = false;
@@ -447,10 +503,10 @@ private:
             const Node& n = seq[i];
             if (isKind(n, Kind::Space)) continue;
             if (expectOperand) {
-                if (isOp(n, u"*")) {  // SELECT *, COUNT(*)
+                if (isOp(n, u"*")) { // SELECT *, COUNT(*)
                     expectOperand = false;
                 } else if (isOp(n, u"-")) {
-                    other = true;  // a sign
+                    other = true; // a sign
                 } else if (isArithmetic(n)) {
                     refuse(QStringLiteral("operator '%1' without a left operand").arg(n.tok.text));
                 } else if (startsOperand(n)) {
@@ -486,11 +542,12 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------------------
-// A LEFT JOIN onto a derived table that groups one table by exactly the columns it is joined on, of which only the
-// aggregates are used, e.g. LEFT JOIN (SELECT K1, K2, SUM(W) AS W FROM T GROUP BY K1, K2) X ON A.K1 = X.K1 AND
-// A.K2 = X.K2: SQLite builds the whole grouped table for every run (all of the plant's history), SQL Server only
-// the groups it needs. Each use of X.W becomes (SELECT SUM(W) FROM T WHERE K1 = (A.K1) AND K2 = (A.K2)): at most
-// one group matches a row, and no group gives NULL, as the join does. Any other shape is left as written.
+// A LEFT JOIN onto a derived table that groups one table by exactly the columns it is joined on, of which
+// only the aggregates are used, e.g. LEFT JOIN (SELECT K1, K2, SUM(W) AS W FROM T GROUP BY K1, K2) X ON A.K1
+// = X.K1 AND A.K2 = X.K2: SQLite builds the whole grouped table for every run (all of the plant's history),
+// SQL Server only the groups it needs. Each use of X.W becomes (SELECT SUM(W) FROM T WHERE K1 = (A.K1) AND K2
+// = (A.K2)): at most one group matches a row, and no group gives NULL, as the join does. Any other shape is
+// left as written.
 
 Node leaf(Kind kind, const QString& text) {
     Node n;
@@ -510,10 +567,10 @@ bool isUpperWord(const Node& n, const QString& upper) {
 }
 
 struct GroupedJoin {
-    size_t begin = 0, end = 0;  // the join's nodes [begin, end) in the sequence
+    size_t begin = 0, end = 0; // the join's nodes [begin, end) in the sequence
     QString alias, table;
-    std::map<QString, std::vector<Node>> outerOfKey;  // key column -> the outer expression it is joined to
-    std::map<QString, std::vector<Node>> aggregates;  // output name -> aggregate call nodes
+    std::map<QString, std::vector<Node>> outerOfKey; // key column -> the outer expression it is joined to
+    std::map<QString, std::vector<Node>> aggregates; // output name -> aggregate call nodes
 };
 
 // Reads "(SELECT k, ..., AGG(x) AS name FROM table GROUP BY k, ...)".
@@ -530,14 +587,16 @@ bool readGroupedSelect(const Node& paren, GroupedJoin& g, QStringList& keys) {
         if (!n || n->type != Node::Leaf || n->tok.kind != Kind::Word) return false;
         const QString upper = n->tok.text.toUpper();
         const Node* next = at(k + 1);
-        if (next && next->type == Node::Paren && QSet<QString>{QStringLiteral("SUM"), QStringLiteral("MAX"),
-                                                                QStringLiteral("MIN"), QStringLiteral("COUNT")}
-                                                        .contains(upper)) {
+        if (next && next->type == Node::Paren &&
+            QSet<QString>{QStringLiteral("SUM"), QStringLiteral("MAX"), QStringLiteral("MIN"),
+                          QStringLiteral("COUNT")}
+                .contains(upper)) {
             std::vector<Node> call{*n, *next};
             k += 2;
             if (at(k) && isUpperWord(*at(k), QStringLiteral("AS"))) ++k;
             const Node* name = at(k);
-            if (!name || name->type != Node::Leaf || name->tok.kind != Kind::Word || keywords().contains(name->tok.text.toUpper()))
+            if (!name || name->type != Node::Leaf || name->tok.kind != Kind::Word ||
+                keywords().contains(name->tok.text.toUpper()))
                 return false;
             g.aggregates[name->tok.text.toUpper()] = call;
             ++k;
@@ -554,16 +613,20 @@ bool readGroupedSelect(const Node& paren, GroupedJoin& g, QStringList& keys) {
     }
     if (!at(k) || !isUpperWord(*at(k), QStringLiteral("FROM"))) return false;
     const Node* table = at(k + 1);
-    if (!table || table->type != Node::Leaf || table->tok.kind != Kind::Word || keywords().contains(table->tok.text.toUpper()))
+    if (!table || table->type != Node::Leaf || table->tok.kind != Kind::Word ||
+        keywords().contains(table->tok.text.toUpper()))
         return false;
     g.table = table->tok.text;
     k += 2;
-    if (!at(k) || !isUpperWord(*at(k), QStringLiteral("GROUP")) || !at(k + 1) || !isUpperWord(*at(k + 1), QStringLiteral("BY")))
+    if (!at(k) || !isUpperWord(*at(k), QStringLiteral("GROUP")) || !at(k + 1) ||
+        !isUpperWord(*at(k + 1), QStringLiteral("BY")))
         return false;
     k += 2;
     for (;;) {
         const Node* n = at(k);
-        if (!n || n->type != Node::Leaf || n->tok.kind != Kind::Word || keywords().contains(n->tok.text.toUpper())) return false;
+        if (!n || n->type != Node::Leaf || n->tok.kind != Kind::Word ||
+            keywords().contains(n->tok.text.toUpper()))
+            return false;
         keys << n->tok.text.toUpper();
         ++k;
         if (!at(k)) break;
@@ -608,17 +671,19 @@ bool readJoinCondition(const std::vector<Node>& seq, size_t from, size_t to, Gro
                 eq = j;
             }
         if (eq == SIZE_MAX) return false;
-        auto aliasColumn = [&](size_t a, size_t b) -> QString {  // sig[a..b) is "alias . column"?
+        auto aliasColumn = [&](size_t a, size_t b) -> QString { // sig[a..b) is "alias . column"?
             if (b - a != 3) return {};
             const Node &x = term[sig[a]], &dot = term[sig[a + 1]], &col = term[sig[a + 2]];
-            if (!isUpperWord(x, g.alias) || !isKind(dot, Kind::Dot) || col.type != Node::Leaf || col.tok.kind != Kind::Word)
+            if (!isUpperWord(x, g.alias) || !isKind(dot, Kind::Dot) || col.type != Node::Leaf ||
+                col.tok.kind != Kind::Word)
                 return {};
             return col.tok.text.toUpper();
         };
         QString key = aliasColumn(eq + 1, sig.size());
         std::vector<Node> outer;
         if (!key.isEmpty()) {
-            outer.assign(term.begin() + static_cast<std::ptrdiff_t>(sig.front()), term.begin() + static_cast<std::ptrdiff_t>(sig[eq]));
+            outer.assign(term.begin() + static_cast<std::ptrdiff_t>(sig.front()),
+                         term.begin() + static_cast<std::ptrdiff_t>(sig[eq]));
         } else {
             key = aliasColumn(0, eq);
             if (key.isEmpty()) return false;
@@ -639,7 +704,8 @@ bool rewriteUses(std::vector<Node>& seq, const GroupedJoin& g, bool replace) {
             continue;
         }
         if (n.tok.kind != Kind::Word || n.tok.text.toUpper() != g.alias) continue;
-        if (i + 2 >= seq.size() || !isKind(seq[i + 1], Kind::Dot) || !isKind(seq[i + 2], Kind::Word)) return false;
+        if (i + 2 >= seq.size() || !isKind(seq[i + 1], Kind::Dot) || !isKind(seq[i + 2], Kind::Word))
+            return false;
         const auto agg = g.aggregates.find(seq[i + 2].tok.text.toUpper());
         if (agg == g.aggregates.end()) return false;
         if (!replace) continue;
@@ -648,40 +714,46 @@ bool rewriteUses(std::vector<Node>& seq, const GroupedJoin& g, bool replace) {
         const Node space = leaf(Kind::Space, QStringLiteral(" "));
         sub.kids = {leaf(Kind::Word, QStringLiteral("SELECT")), space};
         sub.kids.insert(sub.kids.end(), agg->second.begin(), agg->second.end());
-        for (const Node& w : {space, leaf(Kind::Word, QStringLiteral("FROM")), space, leaf(Kind::Word, g.table), space,
-                              leaf(Kind::Word, QStringLiteral("WHERE")), space})
+        for (const Node& w :
+             {space, leaf(Kind::Word, QStringLiteral("FROM")), space, leaf(Kind::Word, g.table), space,
+              leaf(Kind::Word, QStringLiteral("WHERE")), space})
             sub.kids.push_back(w);
         bool first = true;
         for (const auto& [key, outer] : g.outerOfKey) {
             if (!first)
-                for (const Node& w : {space, leaf(Kind::Word, QStringLiteral("AND")), space}) sub.kids.push_back(w);
+                for (const Node& w : {space, leaf(Kind::Word, QStringLiteral("AND")), space})
+                    sub.kids.push_back(w);
             first = false;
             Node value;
             value.type = Node::Paren;
             value.kids = outer;
-            for (const Node& w : {leaf(Kind::Word, key), space, leaf(Kind::Op, QStringLiteral("=")), space, value})
+            for (const Node& w :
+                 {leaf(Kind::Word, key), space, leaf(Kind::Op, QStringLiteral("=")), space, value})
                 sub.kids.push_back(w);
         }
         seq[i] = sub;
-        seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(i) + 1, seq.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+        seq.erase(seq.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                  seq.begin() + static_cast<std::ptrdiff_t>(i) + 3);
     }
     return true;
 }
 
 void inlineGroupedJoins(std::vector<Node>& top) {
     static const QSet<QString> clauseEnds = {
-        QStringLiteral("LEFT"),  QStringLiteral("RIGHT"), QStringLiteral("INNER"), QStringLiteral("JOIN"),
-        QStringLiteral("CROSS"), QStringLiteral("FULL"),  QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+        QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),  QStringLiteral("INNER"), QStringLiteral("JOIN"),
+        QStringLiteral("CROSS"), QStringLiteral("FULL"),   QStringLiteral("WHERE"), QStringLiteral("GROUP"),
         QStringLiteral("ORDER"), QStringLiteral("HAVING"), QStringLiteral("UNION")};
     const auto sig = significantIndexes(top);
     for (size_t j = 0; j + 4 < sig.size(); ++j) {
         if (!isUpperWord(top[sig[j]], QStringLiteral("LEFT"))) continue;
         size_t k = j + 1;
         if (isUpperWord(top[sig[k]], QStringLiteral("OUTER"))) ++k;
-        if (k + 3 >= sig.size() || !isUpperWord(top[sig[k]], QStringLiteral("JOIN")) || top[sig[k + 1]].type != Node::Paren)
+        if (k + 3 >= sig.size() || !isUpperWord(top[sig[k]], QStringLiteral("JOIN")) ||
+            top[sig[k + 1]].type != Node::Paren)
             continue;
         const Node& alias = top[sig[k + 2]];
-        if (alias.type != Node::Leaf || alias.tok.kind != Kind::Word || keywords().contains(alias.tok.text.toUpper()) ||
+        if (alias.type != Node::Leaf || alias.tok.kind != Kind::Word ||
+            keywords().contains(alias.tok.text.toUpper()) ||
             !isUpperWord(top[sig[k + 3]], QStringLiteral("ON")))
             continue;
         GroupedJoin g;
@@ -689,13 +761,15 @@ void inlineGroupedJoins(std::vector<Node>& top) {
         QStringList keys;
         if (!readGroupedSelect(top[sig[k + 1]], g, keys)) continue;
         size_t end = k + 4;
-        while (end < sig.size() && !(top[sig[end]].type == Node::Leaf && top[sig[end]].tok.kind == Kind::Word &&
-                                     clauseEnds.contains(top[sig[end]].tok.text.toUpper())))
+        while (end < sig.size() &&
+               !(top[sig[end]].type == Node::Leaf && top[sig[end]].tok.kind == Kind::Word &&
+                 clauseEnds.contains(top[sig[end]].tok.text.toUpper())))
             ++end;
         const size_t condFrom = sig[k + 3] + 1, condTo = end < sig.size() ? sig[end] : top.size();
         if (!readJoinCondition(top, condFrom, condTo, g)) continue;
         QStringList joined;
-        for (const auto& [key, outer] : g.outerOfKey) joined << key;
+        for (const auto& [key, outer] : g.outerOfKey)
+            joined << key;
         keys.sort();
         if (joined != keys) continue;
         // The rest of the statement without the join: check every use, then rewrite.
@@ -705,31 +779,35 @@ void inlineGroupedJoins(std::vector<Node>& top) {
         if (!rewriteUses(rest, g, false)) continue;
         rewriteUses(rest, g, true);
         top = std::move(rest);
-        return inlineGroupedJoins(top);  // another such join may follow
+        return inlineGroupedJoins(top); // another such join may follow
     }
 }
 
 // EXEC name arg, arg, ...: the arguments are literals only.
 QString translateExec(const std::vector<Token>& tokens, size_t pos) {
     auto skipSpace = [&] {
-        while (pos < tokens.size() && tokens[pos].kind == Kind::Space) ++pos;
+        while (pos < tokens.size() && tokens[pos].kind == Kind::Space)
+            ++pos;
     };
     skipSpace();
-    if (pos >= tokens.size() || tokens[pos].kind != Kind::Word) refuse(QStringLiteral("EXEC without a procedure"));
+    if (pos >= tokens.size() || tokens[pos].kind != Kind::Word)
+        refuse(QStringLiteral("EXEC without a procedure"));
     QString name = tokens[pos++].text;
-    if (name.compare(u"DBO", Qt::CaseInsensitive) == 0 && pos + 1 < tokens.size() && tokens[pos].kind == Kind::Dot &&
-        tokens[pos + 1].kind == Kind::Word) {
+    if (name.compare(u"DBO", Qt::CaseInsensitive) == 0 && pos + 1 < tokens.size() &&
+        tokens[pos].kind == Kind::Dot && tokens[pos + 1].kind == Kind::Word) {
         name = tokens[pos + 1].text;
         pos += 2;
     }
     const SqliteRoutine* r = findSqliteRoutine(name);
-    if (!r || name.compare(u"MAKE_JAN", Qt::CaseInsensitive) == 0) refuse(QStringLiteral("procedure '%1'").arg(name));
+    if (!r || name.compare(u"MAKE_JAN", Qt::CaseInsensitive) == 0)
+        refuse(QStringLiteral("procedure '%1'").arg(name));
 
     std::vector<QString> args;
     skipSpace();
     while (pos < tokens.size()) {
         if (!args.empty()) {
-            if (tokens[pos].kind != Kind::Comma) refuse(QStringLiteral("EXEC %1: ',' expected between arguments").arg(name));
+            if (tokens[pos].kind != Kind::Comma)
+                refuse(QStringLiteral("EXEC %1: ',' expected between arguments").arg(name));
             ++pos;
             skipSpace();
         }
@@ -742,18 +820,24 @@ QString translateExec(const std::vector<Token>& tokens, size_t pos) {
             sign = QStringLiteral("-");
             ++pos;
         }
-        if (pos >= tokens.size()) refuse(QStringLiteral("EXEC %1: argument %2 missing").arg(name).arg(index + 1));
+        if (pos >= tokens.size())
+            refuse(QStringLiteral("EXEC %1: argument %2 missing").arg(name).arg(index + 1));
         const Token& t = tokens[pos++];
         if (t.kind == Kind::Number) {
             args.push_back(number ? QString(sign + t.text) : QString(u'\'' + sign + t.text + u'\''));
         } else if (t.kind == Kind::String && sign.isEmpty()) {
             if (number) {
-                QString value = t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")).trimmed();
+                QString value = t.text.mid(1, t.text.size() - 2)
+                                    .replace(QStringLiteral("''"), QStringLiteral("'"))
+                                    .trimmed();
                 if (!isPlainNumber(value))
-                    refuse(QStringLiteral("EXEC %1: argument %2 (%3) is not a number").arg(name).arg(index + 1).arg(t.text));
+                    refuse(QStringLiteral("EXEC %1: argument %2 (%3) is not a number")
+                               .arg(name)
+                               .arg(index + 1)
+                               .arg(t.text));
                 args.push_back(value);
             } else {
-                args.push_back(t.text);  // the literal reads the same in both dialects
+                args.push_back(t.text); // the literal reads the same in both dialects
             }
         } else {
             refuse(QStringLiteral("EXEC %1: argument %2 is not a literal").arg(name).arg(index + 1));
@@ -761,29 +845,36 @@ QString translateExec(const std::vector<Token>& tokens, size_t pos) {
         skipSpace();
     }
     if (args.size() != r->params.size())
-        refuse(QStringLiteral("EXEC %1 with %2 arguments (it takes %3)").arg(name).arg(args.size()).arg(r->params.size()));
+        refuse(QStringLiteral("EXEC %1 with %2 arguments (it takes %3)")
+                   .arg(name)
+                   .arg(args.size())
+                   .arg(r->params.size()));
     return r->instantiate(args);
 }
 
 class SqliteTranslator final : public StatementTranslator {
-public:
+  public:
     explicit SqliteTranslator(ServerClock clock) : clock_(std::move(clock)) {}
-    QString translate(const QString& statement) const override { return translateTsqlForSqlite(statement, clock_); }
+    QString translate(const QString& statement) const override {
+        return translateTsqlForSqlite(statement, clock_);
+    }
 
-private:
+  private:
     ServerClock clock_;
 };
 
-}  // namespace
+} // namespace
 
 QString translateTsqlForSqlite(const QString& statement, const ServerClock& serverClock) {
     const std::vector<Token> tokens = tokenize(statement);
     size_t pos = 0;
     auto skipSpace = [&] {
-        while (pos < tokens.size() && tokens[pos].kind == Kind::Space) ++pos;
+        while (pos < tokens.size() && tokens[pos].kind == Kind::Space)
+            ++pos;
     };
     auto wordAt = [&](size_t p, const char16_t* w) {
-        return p < tokens.size() && tokens[p].kind == Kind::Word && tokens[p].text.compare(QStringView(w), Qt::CaseInsensitive) == 0;
+        return p < tokens.size() && tokens[p].kind == Kind::Word &&
+               tokens[p].text.compare(QStringView(w), Qt::CaseInsensitive) == 0;
     };
     skipSpace();
     if (wordAt(pos, u"SET")) {
@@ -803,10 +894,12 @@ QString translateTsqlForSqlite(const QString& statement, const ServerClock& serv
         // Set-up statements of fixtures and tools (plain CREATE TABLE / INDEX, DROP): the same text in both
         // dialects once the tokens have passed the checks above.
         QString out;
-        for (size_t k = pos; k < tokens.size(); ++k) out += tokens[k].text;
+        for (size_t k = pos; k < tokens.size(); ++k)
+            out += tokens[k].text;
         return out;
     }
-    if (!(wordAt(pos, u"SELECT") || wordAt(pos, u"INSERT") || wordAt(pos, u"UPDATE") || wordAt(pos, u"DELETE")))
+    if (!(wordAt(pos, u"SELECT") || wordAt(pos, u"INSERT") || wordAt(pos, u"UPDATE") ||
+          wordAt(pos, u"DELETE")))
         refuse(QStringLiteral("statement beginning with '%1'").arg(tokens[pos].text));
 
     const std::vector<Token> body(tokens.begin() + static_cast<std::ptrdiff_t>(pos), tokens.end());
@@ -820,4 +913,4 @@ std::unique_ptr<StatementTranslator> makeSqliteTranslator(ServerClock serverCloc
     return std::make_unique<SqliteTranslator>(std::move(serverClock));
 }
 
-}  // namespace rollterm
+} // namespace rollterm

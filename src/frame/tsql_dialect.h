@@ -3,22 +3,25 @@
 // embedded engine and on the SQLite ODBC test path they are rewritten here, construct by construct:
 //   SET NOCOUNT ON before a statement     dropped
 //   ISNULL(a, b)                          IFNULL(a, b)
-//   text + text + ...                     text || text || ... (a chain of + with a text literal in it; NULL in
+//   text + text + ...                     text || text || ... (a chain of + with a text literal in it; NULL
+//   in
 //                                         the chain gives NULL, as with CONCAT_NULL_YIELDS_NULL)
 //   GETDATE()                             the server's local time as text "YYYY-MM-DD HH:MM:SS.mmm"
 //   CONVERT(VARCHAR(n), x, 120|121|111|112|23)  the date/time x in that style, cut to n characters
-//   CONVERT(VARCHAR(n), x)                x as SQL Server writes it: a float with at most 6 significant digits
+//   CONVERT(VARCHAR(n), x)                x as SQL Server writes it: a float with at most 6 significant
+//   digits
 //                                         ("12.5", "-1234.5", "1.23457e+006"), an integer as is ("*" when
 //                                         longer than n), text cut to n characters
 //   DBO.MAKE_JAN(...)                     the routine's SELECT template as a scalar subquery
 //   EXEC name arg, arg, ...               the procedure's SELECT template with the arguments as literals
-// Names are case-insensitive in both engines, and text comparisons ignore trailing blanks through the schema's
-// RTRIM collation, so neither needs rewriting. Everything else the adapter does not know (other functions,
-// TOP, schema-qualified or bracketed names, variables, comments, several statements, arithmetic mixed into a
-// text chain, '+' without a text literal) is refused with an AppError that names the construct, rather than
-// run with another meaning.
+// Names are case-insensitive in both engines, and text comparisons ignore trailing blanks through the
+// schema's RTRIM collation, so neither needs rewriting. Everything else the adapter does not know (other
+// functions, TOP, schema-qualified or bracketed names, variables, comments, several statements, arithmetic
+// mixed into a text chain, '+' without a text literal) is refused with an AppError that names the construct,
+// rather than run with another meaning.
 //
-// Known difference: a float too long for VARCHAR(n) is an error on SQL Server; here its text is returned whole.
+// Known difference: a float too long for VARCHAR(n) is an error on SQL Server; here its text is returned
+// whole.
 
 #include "frame/db_access.h"
 
@@ -37,4 +40,4 @@ QString translateTsqlForSqlite(const QString& statement, const ServerClock& serv
 
 std::unique_ptr<StatementTranslator> makeSqliteTranslator(ServerClock serverClock = {});
 
-}  // namespace rollterm
+} // namespace rollterm

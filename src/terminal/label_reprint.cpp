@@ -13,9 +13,8 @@ namespace {
 
 QString rollReprintQuery(const QString& rollNumber) {
     const QString lf = u"\n"_s;
-    return u"select  f.sname, c.STYLE_NO, d.WS_NAME, e.GUBUN_NAME, a.LOT_NO, a.JOB_DATE, g.MACH_NAME, a.WEIGHT, b.CHIM_SU"_s + lf +
-           u" from mk_daymake a "_s + lf +
-           u"  left outer join mk_day_order b"_s + lf +
+    return u"select  f.sname, c.STYLE_NO, d.WS_NAME, e.GUBUN_NAME, a.LOT_NO, a.JOB_DATE, g.MACH_NAME, a.WEIGHT, b.CHIM_SU"_s +
+           lf + u" from mk_daymake a "_s + lf + u"  left outer join mk_day_order b"_s + lf +
            u"  on a.JOB_DATE = b.ORDER_DATE and a.MACH_CODE = b.MACH_CODE "_s +
            u"       and a.ORD_SERL = b.ORD_SERL and a.DAY_GUBUN = b.DAY_GUBUN"_s + lf +
            u"  left outer join mk_jstyle c on b.COM_CODE = c.COM_CODE and b.PO_NO = c.PO_NO"_s + lf +
@@ -29,13 +28,16 @@ QString rollReprintQuery(const QString& rollNumber) {
 }
 
 QString withoutTrailingBlanks(QString text) {
-    while (text.endsWith(u' ')) text.chop(1);
+    while (text.endsWith(u' '))
+        text.chop(1);
     return text;
 }
 
-}  // namespace
+} // namespace
 
-void FRMFAC::Btn_Barcode_Click() { view_.SPBarcode->visible = true; }
+void FRMFAC::Btn_Barcode_Click() {
+    view_.SPBarcode->visible = true;
+}
 
 void FRMFAC::CmdBarCode_Cancel_Click() {
     view_.TxtBarcode->setText({});
@@ -62,7 +64,8 @@ void FRMFAC::CmdBarCode_Ok_Click() {
             return;
         }
         QStringList roll;
-        for (int c = 0; c <= 8; ++c) roll << TerminalDb->FieldValue(c);
+        for (int c = 0; c <= 8; ++c)
+            roll << TerminalDb->FieldValue(c);
         TerminalDb->CloseRecordset();
         const QString& customer = roll[0];
         const QString& style = roll[1];
@@ -74,9 +77,9 @@ void FRMFAC::CmdBarCode_Ok_Click() {
         const QString& weight = roll[7];
         const QString& needles = roll[8];
         const QString crlf = texts::crlf;
-        const QString question = customer + u", "_s + style + u", "_s + crlf + fabric + u' ' + combo + crlf + u"Lot: "_s +
-                                 lot + crlf + u"생산일: "_s + jobDate + u", 호기: "_s + machine + u",  중량: "_s + weight +
-                                 u" kg"_s + crlf + u"으로 출력하시겠습니까?    "_s;
+        const QString question = customer + u", "_s + style + u", "_s + crlf + fabric + u' ' + combo + crlf +
+                                 u"Lot: "_s + lot + crlf + u"생산일: "_s + jobDate + u", 호기: "_s + machine +
+                                 u",  중량: "_s + weight + u" kg"_s + crlf + u"으로 출력하시겠습니까?    "_s;
         if (!s_.messages.askYes(u"바코드 재출력"_s, question)) {
             view_.form.setFocus(box);
             return;
@@ -97,4 +100,4 @@ void FRMFAC::CmdBarCode_Ok_Click() {
     });
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -6,8 +6,8 @@ namespace rollterm {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl, const QString& nameNo,
-                     const QString& productionDate) {
+QString lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl,
+                     const QString& nameNo, const QString& productionDate) {
     const QString crlf = u"\r\n"_s;
     return u" EXEC CHK_LOT_NO_IPHA_MULTI "_s + crlf + u"'"_s + sqlQuoted(comCode) + u"', "_s + crlf + u"'"_s +
            sqlQuoted(poNo) + u"', "_s + crlf + u"'"_s + sqlQuoted(wsSerl) + u"', "_s + crlf + u"'"_s +
@@ -21,9 +21,13 @@ int lotColumnCount(int lots) {
     return lots % 20 != 0 ? t + 2 : t;
 }
 
-CellPos lotCell(int k) { return {(k - 1) / kLotRows + 1, (k - 1) % kLotRows + 1}; }
+CellPos lotCell(int k) {
+    return {(k - 1) / kLotRows + 1, (k - 1) % kLotRows + 1};
+}
 
-int lotPageOf(int column) { return column % 2 == 1 ? column : column - 1; }
+int lotPageOf(int column) {
+    return column % 2 == 1 ? column : column - 1;
+}
 
 int lotPageAfterMove(int leftColumn, int direction, int columnCount) {
     int b = direction == 0 ? leftColumn - 2 : leftColumn + 2;
@@ -35,7 +39,8 @@ QString lotPageCaption(int firstColumn, int columnCount) {
     return QString::number((firstColumn + 1) / 2) + u'/' + QString::number(columnCount / 2);
 }
 
-void showColumnPage(Grid& grid, int firstColumn, int pageColumns, const std::function<bool(int)>& alwaysHidden) {
+void showColumnPage(Grid& grid, int firstColumn, int pageColumns,
+                    const std::function<bool(int)>& alwaysHidden) {
     for (int c = 1; c <= grid.columnCount(); ++c) {
         const bool onPage = c >= firstColumn && c < firstColumn + pageColumns;
         grid.columns[static_cast<std::size_t>(c - 1)].hidden = !onPage || (alwaysHidden && alwaysHidden(c));
@@ -44,4 +49,4 @@ void showColumnPage(Grid& grid, int firstColumn, int pageColumns, const std::fun
     ++grid.revision;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -16,8 +16,8 @@ inline constexpr int kLotPageColumns = 2;
 inline constexpr double kLotColumnWidth = 34.5;
 
 // The registered-lot procedure call for an order (text values have their quotes doubled).
-QString lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl, const QString& nameNo,
-                     const QString& productionDate);
+QString lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl,
+                     const QString& nameNo, const QString& productionDate);
 
 // Columns of the lot grid for n lots: always even, two per 20 lots begun.
 int lotColumnCount(int lots);
@@ -33,8 +33,8 @@ CellPos lotCell(int k);
 // The first column of the page that holds a column.
 int lotPageOf(int column);
 
-// The page a page button leads to from the page beginning at leftColumn: direction 0 back, 1 on; never past the
-// last page nor before the first.
+// The page a page button leads to from the page beginning at leftColumn: direction 0 back, 1 on; never past
+// the last page nor before the first.
 int lotPageAfterMove(int leftColumn, int direction, int columnCount);
 
 // "page/pages", for example "1/3".
@@ -46,4 +46,4 @@ QString lotPageCaption(int firstColumn, int columnCount);
 void showColumnPage(Grid& grid, int firstColumn, int pageColumns,
                     const std::function<bool(int column)>& alwaysHidden = {});
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -1,5 +1,5 @@
-// The lot picker: the lots registered for the order, twenty to a page; a tap writes the lot into the roll panel
-// and into the grid row the panel was filled from. Sample orders type their lot on the keypad instead.
+// The lot picker: the lots registered for the order, twenty to a page; a tap writes the lot into the roll
+// panel and into the grid row the panel was filled from. Sample orders type their lot on the keypad instead.
 
 #include "terminal/frmfac.h"
 
@@ -15,13 +15,15 @@ void FRMFAC::OpenLotPicker() {
     if (PickerTarget == 1) {
         const Grid* SS1 = view_.SS1;
         const int r = SelectedListRow;
-        LotQueryKeys = {gridCell(SS1, ss1::STYLE_NO, r), gridCell(SS1, ss1::COM_CODE, r), gridCell(SS1, ss1::NAME_NO, r),
-                        gridCell(SS1, ss1::PO_NO, r), gridCell(SS1, ss1::WS_SERL, r)};
+        LotQueryKeys = {gridCell(SS1, ss1::STYLE_NO, r), gridCell(SS1, ss1::COM_CODE, r),
+                        gridCell(SS1, ss1::NAME_NO, r), gridCell(SS1, ss1::PO_NO, r),
+                        gridCell(SS1, ss1::WS_SERL, r)};
     } else {
         const Grid* SS = view_.SS;
         const int r = SelectedOrderRow;
-        LotQueryKeys = {gridCell(SS, ss::STYLE_NO, r), gridCell(SS, ss::COM_CODE, r), gridCell(SS, ss::NAME_NO, r),
-                        gridCell(SS, ss::PO_NO, r), gridCell(SS, ss::WS_SERL, r)};
+        LotQueryKeys = {gridCell(SS, ss::STYLE_NO, r), gridCell(SS, ss::COM_CODE, r),
+                        gridCell(SS, ss::NAME_NO, r), gridCell(SS, ss::PO_NO, r),
+                        gridCell(SS, ss::WS_SERL, r)};
     }
     if (LotQueryKeys.STYLE_NO.contains(QStringLiteral("샘플"))) {
         // Sample yarn has no registered lots: the lot is typed on the keypad.
@@ -41,7 +43,8 @@ void FRMFAC::LoadLotList() {
         g->setRowCount(0);
         g->setRowCount(kLotRows);
         const LotKeys& k = LotQueryKeys;
-        if (!TerminalDb->OpenRecordset(lotListQuery(k.COM_CODE, k.PO_NO, k.WS_SERL, k.NAME_NO, ProductionDate()), 1, 3)) {
+        if (!TerminalDb->OpenRecordset(
+                lotListQuery(k.COM_CODE, k.PO_NO, k.WS_SERL, k.NAME_NO, ProductionDate()), 1, 3)) {
             s_.messages.show(texts::serverError());
             return;
         }
@@ -51,10 +54,12 @@ void FRMFAC::LoadLotList() {
         }
         const int n = TerminalDb->RecordCount();
         if (n > 60)
-            s_.messages.ok(QStringLiteral("Server Error"),
-                           QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     ") + texts::crlf +
-                               texts::crlf + QStringLiteral("Too many registered LOT NO, please contact the administrator     "),
-                           BoxIcon::Warning);
+            s_.messages.ok(
+                QStringLiteral("Server Error"),
+                QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     ") +
+                    texts::crlf + texts::crlf +
+                    QStringLiteral("Too many registered LOT NO, please contact the administrator     "),
+                BoxIcon::Warning);
         TerminalDb->MoveFirst();
         g->repaintSuspended = true;
         struct Resume {
@@ -128,4 +133,4 @@ void FRMFAC::btnLot_Close_Click() {
     view_.SP4->visible = true;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -10,9 +10,11 @@
 namespace rollterm {
 namespace {
 
-void closingWarning(MessageService& m, const QString& text) { m.ok(QStringLiteral("Warning"), text, BoxIcon::Warning); }
+void closingWarning(MessageService& m, const QString& text) {
+    m.ok(QStringLiteral("Warning"), text, BoxIcon::Warning);
+}
 
-}  // namespace
+} // namespace
 
 void FRMFAC::BTNEND_Click(int i) {
     guarded([&] {
@@ -29,35 +31,45 @@ void FRMFAC::BTNEND_Click(int i) {
             return;
         }
 
-        if (!scheduleAllowsClosing(view_.LBLDN->caption, ProductionDate(), serverTime, view_.SPORD[2]->visible)) {
-            closingWarning(s_.messages, QStringLiteral("추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     ") + crlf +
-                                            crlf + QStringLiteral("Schedule is not registered.     "));
+        if (!scheduleAllowsClosing(view_.LBLDN->caption, ProductionDate(), serverTime,
+                                   view_.SPORD[2]->visible)) {
+            closingWarning(s_.messages,
+                           QStringLiteral("추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     ") +
+                               crlf + crlf + QStringLiteral("Schedule is not registered.     "));
             return;
         }
         if (!terminalMayCloseOrders(TerminalIp)) {
-            closingWarning(s_.messages, QStringLiteral(" 권한이 없습니다.  \n\nYou don't have permissions to close this order. "));
+            closingWarning(
+                s_.messages,
+                QStringLiteral(" 권한이 없습니다.  \n\nYou don't have permissions to close this order. "));
             return;
         }
 
         const Grid* SS = view_.SS;
-        OrderKey k{gridCell(SS, ss::MACH_CODE, i), gridCell(SS, ss::PO_NO, i),   gridCell(SS, ss::COM_CODE, i),
-                   gridCell(SS, ss::WS_SERL, i),   gridCell(SS, ss::NAME_NO, i), gridCell(SS, ss::SMP_NO, i),
+        OrderKey k{gridCell(SS, ss::MACH_CODE, i), gridCell(SS, ss::PO_NO, i),
+                   gridCell(SS, ss::COM_CODE, i),  gridCell(SS, ss::WS_SERL, i),
+                   gridCell(SS, ss::NAME_NO, i),   gridCell(SS, ss::SMP_NO, i),
                    gridCell(SS, ss::BODY_GUBUN, i)};
         // The worksheet serial and pattern number go into the statement unquoted.
         if (!isPlainNumber(k.wsSerl) || !isPlainNumber(k.nameNo)) {
-            closingWarning(s_.messages, QStringLiteral("작업지시 정보가 올바르지 않습니다.  관리자에게 문의 하십시오.     ") + crlf +
-                                            crlf + QStringLiteral("The work order data is not valid, please contact the administrator.     "));
+            closingWarning(
+                s_.messages,
+                QStringLiteral("작업지시 정보가 올바르지 않습니다.  관리자에게 문의 하십시오.     ") + crlf +
+                    crlf +
+                    QStringLiteral(
+                        "The work order data is not valid, please contact the administrator.     "));
             return;
         }
-        if (!s_.messages.askYes(QStringLiteral("Question"), QStringLiteral("작업지시를 종료하시겠습니까?     ") + crlf + crlf +
-                                                                QStringLiteral("Do you want to quit working order?     ")))
+        if (!s_.messages.askYes(QStringLiteral("Question"),
+                                QStringLiteral("작업지시를 종료하시겠습니까?     ") + crlf + crlf +
+                                    QStringLiteral("Do you want to quit working order?     ")))
             return;
 
         TerminalDb->BeginTrans();
         if (!TerminalDb->Execute(orderClosingStatement(k))) {
             TerminalDb->RollbackTrans();
-            closingWarning(s_.messages, QStringLiteral("작업지시 종료가 실행되지 않았습니다.     ") + crlf + crlf +
-                                            QStringLiteral("Can not complete.     "));
+            closingWarning(s_.messages, QStringLiteral("작업지시 종료가 실행되지 않았습니다.     ") + crlf +
+                                            crlf + QStringLiteral("Can not complete.     "));
             return;
         }
         TerminalDb->CommitTrans();
@@ -66,4 +78,4 @@ void FRMFAC::BTNEND_Click(int i) {
     });
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -2,9 +2,9 @@
 // The rules that guard closing a work order, and the statement that closes it.
 //
 // Follow-up rule: during a shift an order may be closed only when the machine has another order to go on with
-// (a second order on the board); from ten minutes before the shift change (18:30 in the day shift, 07:30 of the
-// next morning in the night shift) it may always be closed. Terminal rule: only terminals whose address ends in
-// a number below 160 (compared as text) may close orders.
+// (a second order on the board); from ten minutes before the shift change (18:30 in the day shift, 07:30 of
+// the next morning in the night shift) it may always be closed. Terminal rule: only terminals whose address
+// ends in a number below 160 (compared as text) may close orders.
 
 #include <QString>
 
@@ -13,10 +13,11 @@ namespace rollterm {
 // The server time query's answer "YYYY-MM-DD HH:MM:SS" (at least date, hours and minutes).
 bool isServerTimeText(const QString& text);
 
-// shiftCaption is LBLDN ("(Day)" or "(Night)"), productionDate LBLDATE ("YYYY/MM/DD"), serverTime the server's
-// "YYYY-MM-DD HH:MM:SS". Throws AppError when the night shift's production date cannot be read as a date.
-bool scheduleAllowsClosing(const QString& shiftCaption, const QString& productionDate, const QString& serverTime,
-                           bool secondOrderOnBoard);
+// shiftCaption is LBLDN ("(Day)" or "(Night)"), productionDate LBLDATE ("YYYY/MM/DD"), serverTime the
+// server's "YYYY-MM-DD HH:MM:SS". Throws AppError when the night shift's production date cannot be read as a
+// date.
+bool scheduleAllowsClosing(const QString& shiftCaption, const QString& productionDate,
+                           const QString& serverTime, bool secondOrderOnBoard);
 
 bool terminalMayCloseOrders(const QString& terminalIp);
 
@@ -30,4 +31,4 @@ QString orderClosingStatement(const OrderKey& k);
 
 inline const QString kServerTimeQuery = QStringLiteral("SELECT CONVERT(VARCHAR(20), GETDATE(), 120) ");
 
-}  // namespace rollterm
+} // namespace rollterm

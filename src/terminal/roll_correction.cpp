@@ -10,24 +10,30 @@
 namespace rollterm {
 namespace {
 
-QString twoLines(const QString& korean, const QString& english) { return korean + texts::crlf + texts::crlf + english; }
+QString twoLines(const QString& korean, const QString& english) {
+    return korean + texts::crlf + texts::crlf + english;
+}
 
 void updateFailed(MessageService& m) {
     m.ok(QStringLiteral("Update"),
-         twoLines(QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     "), QStringLiteral("Update error.     ")),
+         twoLines(QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     "),
+                  QStringLiteral("Update error.     ")),
          BoxIcon::Warning);
 }
 
 void deleteFailed(MessageService& m) {
     m.ok(QStringLiteral("Delete"),
-         twoLines(QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    "), QStringLiteral("Delete error.    ")),
+         twoLines(QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    "),
+                  QStringLiteral("Delete error.    ")),
          BoxIcon::Warning);
 }
 
 // A statement the database accepted but that found no roll did not do what the operator asked.
-bool changedRows(const DbAccess& db) { return db.RowsAffected() != 0; }
+bool changedRows(const DbAccess& db) {
+    return db.RowsAffected() != 0;
+}
 
-}  // namespace
+} // namespace
 
 void FRMFAC::SS1_Click(int, int row) {
     IdleMilliseconds = 0;
@@ -86,10 +92,12 @@ void FRMFAC::BTNMOD_Click() {
             updateFailed(s_.messages);
             return;
         }
-        if (!s_.messages.askYes(QStringLiteral("Update"),
-                                twoLines(QStringLiteral("선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     "),
-                                         QStringLiteral("Do you want to update? You can not recover updated data.     ")),
-                                BoxIcon::Warning))
+        if (!s_.messages.askYes(
+                QStringLiteral("Update"),
+                twoLines(QStringLiteral(
+                             "선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     "),
+                         QStringLiteral("Do you want to update? You can not recover updated data.     ")),
+                BoxIcon::Warning))
             return;
         TerminalDb->BeginTrans();
         if (!TerminalDb->Execute(rollCorrectionStatement(c)) || !changedRows(*TerminalDb) ||
@@ -99,9 +107,10 @@ void FRMFAC::BTNMOD_Click() {
             return;
         }
         TerminalDb->CommitTrans();
-        s_.messages.ok(QStringLiteral("Update"),
-                       twoLines(QStringLiteral("자료를 수정하였습니다.     "), QStringLiteral("Update complete ")),
-                       BoxIcon::Information);
+        s_.messages.ok(
+            QStringLiteral("Update"),
+            twoLines(QStringLiteral("자료를 수정하였습니다.     "), QStringLiteral("Update complete ")),
+            BoxIcon::Information);
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });
@@ -125,10 +134,12 @@ void FRMFAC::BTNDEL_Click() {
             deleteFailed(s_.messages);
             return;
         }
-        if (!s_.messages.askYes(QStringLiteral("Delete"),
-                                twoLines(QStringLiteral("선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     "),
-                                         QStringLiteral("Do you want to delete? You can not recover deleted data.     ")),
-                                BoxIcon::Warning))
+        if (!s_.messages.askYes(
+                QStringLiteral("Delete"),
+                twoLines(QStringLiteral(
+                             "선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     "),
+                         QStringLiteral("Do you want to delete? You can not recover deleted data.     ")),
+                BoxIcon::Warning))
             return;
         TerminalDb->BeginTrans();
         if (!TerminalDb->Execute(rollDeletionStatement(d)) || !changedRows(*TerminalDb)) {
@@ -137,9 +148,10 @@ void FRMFAC::BTNDEL_Click() {
             return;
         }
         TerminalDb->CommitTrans();
-        s_.messages.ok(QStringLiteral("Delete"),
-                       twoLines(QStringLiteral("자료를 삭제하였습니다.     "), QStringLiteral("Delete complete.     ")),
-                       BoxIcon::Information);
+        s_.messages.ok(
+            QStringLiteral("Delete"),
+            twoLines(QStringLiteral("자료를 삭제하였습니다.     "), QStringLiteral("Delete complete.     ")),
+            BoxIcon::Information);
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });
@@ -174,8 +186,8 @@ void FRMFAC::BTNPRT_Click() {
         } catch (const PrinterError&) {
             s_.messages.ok(QStringLiteral("Print"),
                            QStringLiteral("설치된 프린터가 없습니다.") + texts::crlf +
-                               QStringLiteral("프린터를 설치한 후 시도해주십시오.     ") + texts::crlf + texts::crlf +
-                               QStringLiteral("Can not find the printer.     "),
+                               QStringLiteral("프린터를 설치한 후 시도해주십시오.     ") + texts::crlf +
+                               texts::crlf + QStringLiteral("Can not find the printer.     "),
                            BoxIcon::Warning);
         }
         setAllMachineButtonsNormal();
@@ -184,4 +196,4 @@ void FRMFAC::BTNPRT_Click() {
     });
 }
 
-}  // namespace rollterm
+} // namespace rollterm

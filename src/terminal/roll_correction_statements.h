@@ -7,7 +7,7 @@
 namespace rollterm {
 
 struct RollCorrection {
-    QString inspectionRoom;  // "01".."04"
+    QString inspectionRoom; // "01".."04"
     QString lotNumber, rollCount, workerCode;
     // The roll's key.
     QString rollNumber, jobDate, machineCode, shiftCode, orderSerial;
@@ -15,8 +15,8 @@ struct RollCorrection {
     QString poNo, comCode, wsSerl, nameNo, smpNo, bodyGubun;
 };
 
-// Text values have their quotes doubled. rollCount (roll statement) and wsSerl, nameNo (order statement) go in
-// unquoted and must have been checked to be numbers by the caller.
+// Text values have their quotes doubled. rollCount (roll statement) and wsSerl, nameNo (order statement) go
+// in unquoted and must have been checked to be numbers by the caller.
 QString rollCorrectionStatement(const RollCorrection& c);
 QString orderCorrectionStatement(const RollCorrection& c);
 
@@ -27,4 +27,4 @@ struct RollDeletion {
 // orderSerial goes in unquoted and must have been checked to be a number by the caller.
 QString rollDeletionStatement(const RollDeletion& d);
 
-}  // namespace rollterm
+} // namespace rollterm

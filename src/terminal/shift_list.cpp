@@ -35,7 +35,8 @@ void FRMFAC::LoadShiftList(const QString& productionDate, const QString& shiftCo
                 machineCode = view_.BTN_HO[i]->tag.trimmed();
                 break;
             }
-        if (!TerminalDb->OpenRecordset(shiftListQuery(productionDate, shiftCode, SectionCode, machineCode), 1, 3)) {
+        if (!TerminalDb->OpenRecordset(shiftListQuery(productionDate, shiftCode, SectionCode, machineCode), 1,
+                                       3)) {
             s_.messages.show(texts::serverError());
             return;
         }
@@ -51,7 +52,8 @@ void FRMFAC::LoadShiftList(const QString& productionDate, const QString& shiftCo
         TerminalDb->MoveFirst();
         double total = 0;
         for (int r = 1; r <= n; ++r) {
-            for (int c = 1; c <= ss1::kColumnCount; ++c) SS1->setCell(c, r, TerminalDb->FieldValue(c - 1));
+            for (int c = 1; c <= ss1::kColumnCount; ++c)
+                SS1->setCell(c, r, TerminalDb->FieldValue(c - 1));
             const QString weight = TerminalDb->FieldValue(ss1::WEIGHT - 1);
             bool ok = false;
             const double kg = weight.trimmed().toDouble(&ok);
@@ -67,4 +69,4 @@ void FRMFAC::LoadShiftList(const QString& productionDate, const QString& shiftCo
     });
 }
 
-}  // namespace rollterm
+} // namespace rollterm

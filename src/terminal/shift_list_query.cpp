@@ -19,22 +19,27 @@ QString shiftListQuery(const QString& productionDate, const QString& shiftCode, 
     q += u" A.ROLL_NUM, "_s;
     q += u" A.DAY_GUBUN, "_s;
     q += u" CASE WHEN A.DAY_GUBUN = 'N' THEN '(Night)' ELSE '(Day)' END AS DNNAME, "_s;
-    q += u" '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END + ' - ' +  ISNULL(C.GUBUN_NAME, '') AS SNAME, "_s;
+    q +=
+        u" '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END + ' - ' +  ISNULL(C.GUBUN_NAME, '') AS SNAME, "_s;
     q += u" D.ORDER_KG, "_s + crlf;
     q += u" X.WEIGHT, "_s;
     q += u" E.FT_CODE, A.MACH_CODE, "_s;
     q += u" E.MACH_NAME + ' 호기' AS MACH_NAME, "_s;
-    q += u" Z.STYLE_NO, D.COM_CODE, F.SNAME, CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END AS WS_NAME, D.NAME_NO, C.GUBUN_NAME, "_s;
+    q +=
+        u" Z.STYLE_NO, D.COM_CODE, F.SNAME, CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END AS WS_NAME, D.NAME_NO, C.GUBUN_NAME, "_s;
     q += u" A.INS_SCODE, B.EMP_KNAME , A.ORD_SERL, A.IPT_CODE, A.JOB_DATE, A.LOT_NO, "_s;
     q += u" A.RPM, A.THIS_COUNT, A.Weight, D.CHIM_SU, D.PO_NO, D.WS_SERL, D.SMP_NO, D.BODY_GUBUN "_s;
     q += u" From MK_DAYMAKE A "_s;
     q += u" LEFT OUTER JOIN MK_DAY_ORDER  D ON A.MACH_CODE = D.MACH_CODE "_s;
     q += u" AND A.DAY_GUBUN = D.DAY_GUBUN  AND A.ORD_SERL = D.ORD_SERL AND A.JOB_DATE = D.ORDER_DATE "_s;
     q += u" INNER JOIN MK_JSTYLE Z ON D.PO_NO = Z.PO_NO AND D.COM_CODE = Z.COM_CODE "_s;
-    q += u" LEFT OUTER JOIN MK_WORKSHEET Y ON D.PO_NO = Y.PO_NO AND D.COM_CODE = Y.COM_CODE AND D.WS_SERL = Y.WS_SERL "_s;
+    q +=
+        u" LEFT OUTER JOIN MK_WORKSHEET Y ON D.PO_NO = Y.PO_NO AND D.COM_CODE = Y.COM_CODE AND D.WS_SERL = Y.WS_SERL "_s;
     q += u" INNER JOIN MK_DAYMAKE_MAIN X ON A.JOB_DATE = X.JOB_DATE AND A.MACH_CODE = X.MACH_CODE "_s;
     q += u"   AND A.ORD_SERL = X.ORD_SERL AND A.DAY_GUBUN = X.DAY_GUBUN AND A.LOT_NO = X.LOT_NO"_s;
-    q += u" LEFT OUTER JOIN SMP_REQ G ON D.SMP_NO = G.SMP_NO AND D.BODY_GUBUN = G.BODY_GUBUN AND D.WS_SERL = G.SERL"_s + crlf;
+    q +=
+        u" LEFT OUTER JOIN SMP_REQ G ON D.SMP_NO = G.SMP_NO AND D.BODY_GUBUN = G.BODY_GUBUN AND D.WS_SERL = G.SERL"_s +
+        crlf;
     q += u" LEFT OUTER JOIN SMP_MAIN H ON G.SMP_NO = H.SMP_NO"_s;
     q += u" LEFT OUTER JOIN TCFUSER B ON A.INS_SCODE = B.EMP_CODE "_s;
     q += u" LEFT OUTER JOIN MK_WS_PATTERN C ON D.PO_NO = C.PO_NO "_s;
@@ -101,12 +106,17 @@ ShiftKey shiftBefore(const QString& dateCaption, const QString& shiftCaption) {
     const QString shown = dateCaption.trimmed();
     const QDate date = QDate::fromString(shown, QStringLiteral("yyyy/MM/dd"));
     if (!date.isValid()) throw AppError(QStringLiteral("생산일을 날짜로 읽을 수 없습니다: '%1'").arg(shown));
-    if (shiftCaption == u"(Day)") return {date.addDays(-1).toString(QStringLiteral("yyyy/MM/dd")), QStringLiteral("N")};
+    if (shiftCaption == u"(Day)")
+        return {date.addDays(-1).toString(QStringLiteral("yyyy/MM/dd")), QStringLiteral("N")};
     return {shown, QStringLiteral("D")};
 }
 
-QString rollCountText(int rolls) { return formatFixed(rolls, 0, true); }
+QString rollCountText(int rolls) {
+    return formatFixed(rolls, 0, true);
+}
 
-QString totalWeightText(double kilograms) { return formatFixed(kilograms, 2, true) + QStringLiteral("  (Kg)"); }
+QString totalWeightText(double kilograms) {
+    return formatFixed(kilograms, 2, true) + QStringLiteral("  (Kg)");
+}
 
-}  // namespace rollterm
+} // namespace rollterm

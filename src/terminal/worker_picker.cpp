@@ -14,12 +14,13 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 
 constexpr int kWorkerRows = 10;
-constexpr int kMaxWorkers = 80;   // eight column pairs
-constexpr int kPageColumns = 8;   // four workers across a page
+constexpr int kMaxWorkers = 80; // eight column pairs
+constexpr int kPageColumns = 8; // four workers across a page
 
 // The worker team of each production section (team button i = section button i).
 QString teamCodeOf(int section) {
-    static const char16_t* const codes[] = {u"", u"3011", u"3012", u"3013", u"3021", u"3022", u"3023", u"3031"};
+    static const char16_t* const codes[] = {u"",     u"3011", u"3012", u"3013",
+                                            u"3021", u"3022", u"3023", u"3031"};
     return section >= 1 && section <= 7 ? QString::fromUtf16(codes[section]) : QString();
 }
 
@@ -31,9 +32,11 @@ QString workerListQuery(const QString& teamCode) {
 }
 
 // Odd columns hold the employee codes the picker reads back; only the name cells beside them are shown.
-bool isCodeColumn(int column) { return column % 2 == 1; }
+bool isCodeColumn(int column) {
+    return column % 2 == 1;
+}
 
-}  // namespace
+} // namespace
 
 void FRMFAC::OpenWorkerPicker() {
     PickerTarget = view_.SPUP->visible ? 1 : 0;
@@ -69,10 +72,12 @@ void FRMFAC::LoadWorkerList(const QString& teamCode) {
         if (!TerminalDb->IsEof()) {
             const int n = TerminalDb->RecordCount();
             if (n > kMaxWorkers)
-                s_.messages.ok(QStringLiteral("Server Error"),
-                               QStringLiteral("등록된 작업자가 너무 많습니다.  관리자에게 문의 하십시오.     ") + texts::crlf +
-                                   texts::crlf + QStringLiteral("Too many registered workers, please contact the administrator     "),
-                               BoxIcon::Error);
+                s_.messages.ok(
+                    QStringLiteral("Server Error"),
+                    QStringLiteral("등록된 작업자가 너무 많습니다.  관리자에게 문의 하십시오.     ") +
+                        texts::crlf + texts::crlf +
+                        QStringLiteral("Too many registered workers, please contact the administrator     "),
+                    BoxIcon::Error);
             g->repaintSuspended = true;
             struct Resume {
                 Grid* g;
@@ -109,7 +114,8 @@ void FRMFAC::LoadWorkerList(const QString& teamCode) {
 
 void FRMFAC::cmdWORKER_TEAM_Click(int i) {
     const QString team = teamCodeOf(i);
-    for (int j = 1; j <= 7; ++j) view_.cmdWORKER_TEAM[j]->visible = j != i;
+    for (int j = 1; j <= 7; ++j)
+        view_.cmdWORKER_TEAM[j]->visible = j != i;
     view_.form.setFocus(view_.Picture1);
     LoadWorkerList(team);
 }
@@ -136,4 +142,4 @@ void FRMFAC::SS2_Click(int col, int row) {
     view_.SP4->visible = true;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -1,5 +1,6 @@
-// The reporting data source in an ODBC system configuration folder of the test's own. unixODBC reads ODBCSYSINI
-// once, at its first call, so this program sets it before anything else runs and has no other ODBC test.
+// The reporting data source in an ODBC system configuration folder of the test's own. unixODBC reads
+// ODBCSYSINI once, at its first call, so this program sets it before anything else runs and has no other ODBC
+// test.
 #include "frame/data_source_registration.h"
 #include "frame/site_config.h"
 #include "support/test_files.h"
@@ -28,7 +29,9 @@ const bool odbcConfigured = [] {
     return true;
 }();
 
-QString odbcIni() { return QString::fromUtf8(rollterm::testing::readFile(odbcDir().filePath(QStringLiteral("odbc.ini")))); }
+QString odbcIni() {
+    return QString::fromUtf8(rollterm::testing::readFile(odbcDir().filePath(QStringLiteral("odbc.ini"))));
+}
 
 // The lines of the VQCONF_VIZA section, as "key=value" with the blanks around '=' removed.
 QStringList dataSourceSection() {
@@ -62,10 +65,10 @@ TEST(RegisterDataSource, WritesTheSystemDataSourceOnceWithoutThePassword) {
     writeSite(config.path(), QStringLiteral("PLANT-SQL01"));
 
     const QStringList expected{
-        QStringLiteral("Driver=FreeTDS"),       QStringLiteral("Description=DSN for VQCONF Report"),
-        QStringLiteral("Server=PLANT-SQL01"),   QStringLiteral("Port=1433"),
-        QStringLiteral("TDS_Version=7.0"),      QStringLiteral("Database=KNITDB"),
-        QStringLiteral("LastUser=knit_user"),   QStringLiteral("ClientCharset=UTF-8"),
+        QStringLiteral("Driver=FreeTDS"),     QStringLiteral("Description=DSN for VQCONF Report"),
+        QStringLiteral("Server=PLANT-SQL01"), QStringLiteral("Port=1433"),
+        QStringLiteral("TDS_Version=7.0"),    QStringLiteral("Database=KNITDB"),
+        QStringLiteral("LastUser=knit_user"), QStringLiteral("ClientCharset=UTF-8"),
     };
     RegisterDataSource(config.path());
     EXPECT_EQ(dataSourceSection(), expected) << odbcIni().toStdString();
@@ -77,7 +80,8 @@ TEST(RegisterDataSource, WritesTheSystemDataSourceOnceWithoutThePassword) {
     EXPECT_FALSE(odbcIni().contains(QStringLiteral("Password"), Qt::CaseInsensitive));
     EXPECT_FALSE(odbcIni().contains(QStringLiteral("PWD"), Qt::CaseInsensitive));
 
-    // An empty server: the route (port, protocol version) stays as the data source's default, the server empty.
+    // An empty server: the route (port, protocol version) stays as the data source's default, the server
+    // empty.
     writeSite(config.path(), QString());
     RegisterDataSource(config.path());
     const QStringList section = dataSourceSection();
@@ -104,4 +108,4 @@ TEST(RegisterDataSource, WhenTheConfigurationCannotBeWrittenNothingFails) {
     QFile::rename(kept, ini);
 }
 
-}  // namespace
+} // namespace

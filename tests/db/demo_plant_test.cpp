@@ -39,7 +39,7 @@ TEST(ProductionShift, DayFrom0740To1840AndNightAfterMidnightBelongsToThePrevious
 }
 
 class DemoPlant : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         file = dir.filePath(QStringLiteral("demo.db"));
@@ -81,7 +81,8 @@ QByteArray digestOf(const QString& file) {
         for (const QString& table : plantTableNames()) {
             q.exec(u"SELECT * FROM " + table + u" ORDER BY ROWID");
             while (q.next())
-                for (int c = 0; c < q.record().count(); ++c) hash.addData(QByteArray(q.value(c).toString().toUtf8() + '\x1f'));
+                for (int c = 0; c < q.record().count(); ++c)
+                    hash.addData(QByteArray(q.value(c).toString().toUtf8() + '\x1f'));
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -89,7 +90,8 @@ QByteArray digestOf(const QString& file) {
 }
 
 TEST_F(DemoPlant, TheSameSeedGivesTheSamePlantAndAnotherSeedAnother) {
-    const QString again = dir.filePath(QStringLiteral("again.db")), other = dir.filePath(QStringLiteral("other.db"));
+    const QString again = dir.filePath(QStringLiteral("again.db")),
+                  other = dir.filePath(QStringLiteral("other.db"));
     ASSERT_TRUE(createDemoPlant(again, options));
     DemoPlantOptions o = options;
     o.seed = 7;
@@ -106,19 +108,24 @@ TEST_F(DemoPlant, SectionsAndMachinesExerciseTheButtonColumnRules) {
     for (int section = 1; section <= 7; ++section)
         EXPECT_FALSE(rows(st::machineList(QStringLiteral("0%1").arg(section))).empty()) << section;
     QStringList six;
-    for (const QStringList& r : rows(st::machineList(QStringLiteral("06")))) six << r[1];
-    EXPECT_EQ(six, (QStringList{QStringLiteral("C21"), QStringLiteral("C22"), QStringLiteral("C23"), QStringLiteral("C24"),
-                                QStringLiteral("D21"), QStringLiteral("D22"), QStringLiteral("D23"), QStringLiteral("D24"),
-                                QStringLiteral("J01"), QStringLiteral("J02")}));
+    for (const QStringList& r : rows(st::machineList(QStringLiteral("06"))))
+        six << r[1];
+    EXPECT_EQ(six, (QStringList{QStringLiteral("C21"), QStringLiteral("C22"), QStringLiteral("C23"),
+                                QStringLiteral("C24"), QStringLiteral("D21"), QStringLiteral("D22"),
+                                QStringLiteral("D23"), QStringLiteral("D24"), QStringLiteral("J01"),
+                                QStringLiteral("J02")}));
     const auto one = rows(st::machineList(QStringLiteral("01")));
-    EXPECT_EQ(std::count_if(one.begin(), one.end(), [](const QStringList& r) { return r[1].startsWith(u'A'); }), 12)
+    EXPECT_EQ(
+        std::count_if(one.begin(), one.end(), [](const QStringList& r) { return r[1].startsWith(u'A'); }), 12)
         << "a letter group longer than one column";
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE WHERE USE_YN <> 'Y'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE WHERE USE_YN <> 'Y'")),
+              QStringLiteral("1"));
 }
 
 TEST_F(DemoPlant, SevenWorkerTeamsOneOfThemLongerThanOnePage) {
     const char* teams[] = {"3011", "3012", "3013", "3021", "3022", "3023", "3031"};
-    for (const char* t : teams) EXPECT_FALSE(rows(st::workerList(QLatin1String(t))).empty()) << t;
+    for (const char* t : teams)
+        EXPECT_FALSE(rows(st::workerList(QLatin1String(t))).empty()) << t;
     EXPECT_GT(rows(st::workerList(QStringLiteral("3011"))).size(), 40u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TSL15 WHERE CODE = '0002'")), QStringLiteral("1"));
 }
@@ -128,7 +135,8 @@ TEST_F(DemoPlant, EveryMachineHasWorkForTheCurrentShift) {
     for (const QStringList& m : rows(QStringLiteral("SELECT MACH_NAME FROM MK_MACHINE WHERE USE_YN = 'Y'"))) {
         const auto orders = board(m[0], now);
         ASSERT_FALSE(orders.empty()) << m[0].toStdString();
-        for (const QStringList& o : orders) EXPECT_EQ(o[11], now.shift) << m[0].toStdString() << " has a day order";
+        for (const QStringList& o : orders)
+            EXPECT_EQ(o[11], now.shift) << m[0].toStdString() << " has a day order";
     }
     const auto a01 = board(QStringLiteral("A01"), now);
     EXPECT_EQ(a01.size(), 7u) << "more orders than the board's five slots";
@@ -140,11 +148,13 @@ TEST_F(DemoPlant, EveryMachineHasWorkForTheCurrentShift) {
     const QStringList a03 = board(QStringLiteral("A03"), now)[0];
     EXPECT_EQ(rows(st::lotList(a03[8], a03[33], a03[34], a03[10], now.date)).size(), 45u);
     // Rolls of the shift are listed (their lots have summaries), and the roll numbers follow the rule.
-    const auto list = rows(st::shiftList(now.date, now.shift, QStringLiteral("01"), machine(QStringLiteral("A01"))));
+    const auto list =
+        rows(st::shiftList(now.date, now.shift, QStringLiteral("01"), machine(QStringLiteral("A01"))));
     ASSERT_FALSE(list.empty());
     EXPECT_TRUE(list[0][0].startsWith(QStringLiteral("A01-261211")));
-    EXPECT_FALSE(rows(st::requirementLog(now.date, QString(), QString(), QStringLiteral("-1"), QString(), QString(),
-                                         QStringLiteral("0"))).empty());
+    EXPECT_FALSE(rows(st::requirementLog(now.date, QString(), QString(), QStringLiteral("-1"), QString(),
+                                         QString(), QStringLiteral("0")))
+                     .empty());
 }
 
 TEST_F(DemoPlant, TopUpGivesEveryOpenOrderADayOrderForTheNewShift) {
@@ -154,9 +164,9 @@ TEST_F(DemoPlant, TopUpGivesEveryOpenOrderADayOrderForTheNewShift) {
     const QString b01 = machine(QStringLiteral("B01")), a01 = machine(QStringLiteral("A01"));
     ASSERT_TRUE(db.Execute(u"UPDATE MK_ROLL_ORDER SET HIDE_YN = 'Y' WHERE MACH_CODE = '" + b01 + u"'"));
     const QStringList order = board(QStringLiteral("A01"), productionShiftAt(options.now))[0];
-    ASSERT_TRUE(db.Execute(st::rollInsert(order[23], a01, order[12], order[11], QStringLiteral("A01-26121199"),
-                                          order[3], QStringLiteral("24"), QStringLiteral("100"), QStringLiteral("20.1"),
-                                          QStringLiteral("20.05"), 1, order[25])));
+    ASSERT_TRUE(db.Execute(st::rollInsert(
+        order[23], a01, order[12], order[11], QStringLiteral("A01-26121199"), order[3], QStringLiteral("24"),
+        QStringLiteral("100"), QStringLiteral("20.1"), QStringLiteral("20.05"), 1, order[25])));
 
     DemoPlantReport topped;
     QString error;
@@ -166,11 +176,14 @@ TEST_F(DemoPlant, TopUpGivesEveryOpenOrderADayOrderForTheNewShift) {
     for (const QStringList& m : rows(QStringLiteral("SELECT MACH_NAME FROM MK_MACHINE WHERE USE_YN = 'Y'"))) {
         const auto orders = board(m[0], night);
         ASSERT_FALSE(orders.empty()) << m[0].toStdString();
-        for (const QStringList& o : orders) EXPECT_EQ(o[11], QStringLiteral("N")) << m[0].toStdString();
+        for (const QStringList& o : orders)
+            EXPECT_EQ(o[11], QStringLiteral("N")) << m[0].toStdString();
     }
-    const auto dayList = rows(st::shiftList(QStringLiteral("2026/12/11"), QStringLiteral("D"), QStringLiteral("01"), a01));
-    EXPECT_TRUE(std::any_of(dayList.begin(), dayList.end(), [](const QStringList& r) { return r[0] == u"A01-26121199"; }))
-        << "the saved roll's lot summary was rebuilt";
+    const auto dayList =
+        rows(st::shiftList(QStringLiteral("2026/12/11"), QStringLiteral("D"), QStringLiteral("01"), a01));
+    EXPECT_TRUE(std::any_of(dayList.begin(), dayList.end(), [](const QStringList& r) {
+        return r[0] == u"A01-26121199";
+    })) << "the saved roll's lot summary was rebuilt";
 
     DemoPlantReport again;
     ASSERT_TRUE(topUpDemoPlant(file, evening, 4619, &error, &again));
@@ -178,4 +191,4 @@ TEST_F(DemoPlant, TopUpGivesEveryOpenOrderADayOrderForTheNewShift) {
     EXPECT_EQ(again.workOrders, 0);
 }
 
-}  // namespace
+} // namespace

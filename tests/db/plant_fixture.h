@@ -1,6 +1,6 @@
 #pragma once
-// A small fixture plant in a SQLite file, and the two ways the terminal reaches it: the embedded engine and the
-// SQLite ODBC driver ("SQLite3"), both with the T-SQL dialect adapter.
+// A small fixture plant in a SQLite file, and the two ways the terminal reaches it: the embedded engine and
+// the SQLite ODBC driver ("SQLite3"), both with the T-SQL dialect adapter.
 
 #include "frame/db_access.h"
 
@@ -14,13 +14,15 @@ namespace rollterm::testing {
 enum class Engine { Embedded, Odbc };
 const char* engineName(Engine e);
 
-// Creates the plant tables and the fixture rows in a new file (through the embedded engine, without the adapter).
+// Creates the plant tables and the fixture rows in a new file (through the embedded engine, without the
+// adapter).
 void createFixturePlant(const QString& file);
 
 // Opens a connection of the given kind on the file; the server clock reads `serverNow` when it is valid.
-std::unique_ptr<ConnectionProvider> openPlant(Engine engine, const QString& file, const QDateTime* serverNow = nullptr);
+std::unique_ptr<ConnectionProvider> openPlant(Engine engine, const QString& file,
+                                              const QDateTime* serverNow = nullptr);
 
 // Every row of a query as text (NULL as ""), through DbAccess.
 std::vector<QStringList> rowsOf(DbAccess& db, const QString& sql);
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

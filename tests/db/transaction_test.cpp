@@ -12,7 +12,7 @@ using namespace rollterm::testing;
 namespace {
 
 class TwoTerminals : public ::testing::TestWithParam<Engine> {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         file = dir.filePath(QStringLiteral("plant.db"));
@@ -24,8 +24,10 @@ protected:
     }
     QString rollsSeenBySecond() { return rowsOf(b, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE"))[0][0]; }
     bool insertRoll(const QString& rollNo) {
-        return a.Execute(u"INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, WEIGHT, "
-                         u"INS_DATE) VALUES ('2026/12/11', 'M0311', 1, 'D', '" + rollNo + u"', 'L-1', 20, GETDATE())");
+        return a.Execute(
+            u"INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, WEIGHT, "
+            u"INS_DATE) VALUES ('2026/12/11', 'M0311', 1, 'D', '" +
+            rollNo + u"', 'L-1', 20, GETDATE())");
     }
 
     QTemporaryDir dir;
@@ -71,4 +73,4 @@ TEST(EmbeddedEngine, SharesTheFileInWriteAheadLogMode) {
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
 }
 
-}  // namespace
+} // namespace

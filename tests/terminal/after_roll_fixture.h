@@ -12,7 +12,7 @@
 namespace rollterm::testing {
 
 class AfterRoll : public TerminalFixture {
-protected:
+  protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         addSmallPlant();
@@ -48,14 +48,16 @@ protected:
     }
     // A trigger that makes the database refuse every change of a table.
     void refuseChangesOf(const QString& table, const QString& event = QStringLiteral("UPDATE")) {
-        rawSql(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        rawSql(QStringLiteral(
+                   "CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
                    .arg(table, event));
     }
     // The print window prints to PNG and PDF files in a folder of the fixture.
     void useFileLabelWindow(const QString& printer = {}) {
         labelFolder = dir.filePath(QStringLiteral("labels"));
         fileLabels = std::make_unique<DirectLabelWindow>(
-            labels, labelBackendFactory(printer.isNull() ? u"file:" + labelFolder : printer), messages, clock);
+            labels, labelBackendFactory(printer.isNull() ? u"file:" + labelFolder : printer), messages,
+            clock);
         labelWindow = fileLabels.get();
         startWindow();
     }
@@ -67,7 +69,8 @@ protected:
     std::unique_ptr<DirectLabelWindow> fileLabels;
 };
 
-inline const QString kServerErrorText = QStringLiteral(
-    "서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     \r\n\r\nServer not connected, please contact the administrator     ");
+inline const QString kServerErrorText =
+    QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     \r\n\r\nServer not "
+                   "connected, please contact the administrator     ");
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

@@ -14,8 +14,10 @@ namespace {
 TEST(LotGrid, ColumnsPagesAndCells) {
     struct Case {
         int lots, columns;
-    } cases[] = {{1, 2}, {10, 2}, {11, 2}, {20, 2}, {21, 4}, {30, 4}, {40, 4}, {41, 6}, {45, 6}, {60, 6}, {61, 8}, {80, 8}};
-    for (const Case& c : cases) EXPECT_EQ(lotColumnCount(c.lots), c.columns) << c.lots << " lots";
+    } cases[] = {{1, 2},  {10, 2}, {11, 2}, {20, 2}, {21, 4}, {30, 4},
+                 {40, 4}, {41, 6}, {45, 6}, {60, 6}, {61, 8}, {80, 8}};
+    for (const Case& c : cases)
+        EXPECT_EQ(lotColumnCount(c.lots), c.columns) << c.lots << " lots";
     EXPECT_EQ(lotCell(1), (CellPos{1, 1}));
     EXPECT_EQ(lotCell(10), (CellPos{1, 10}));
     EXPECT_EQ(lotCell(11), (CellPos{2, 1}));
@@ -31,13 +33,14 @@ TEST(LotGrid, ColumnsPagesAndCells) {
 }
 
 class LotPicker : public AfterRoll {
-protected:
+  protected:
     // An order whose present lot is `present`, with lots L-001 .. L-<n> registered; the order taken up.
     void takeUpWithLots(int n, const QString& present = QStringLiteral("L-01")) {
         Order o;
         o.lot = present;
         addOrder(o);
-        for (int i = 1; i <= n; ++i) addLot(lotName(i));
+        for (int i = 1; i <= n; ++i)
+            addLot(lotName(i));
         chooseMachine();
         takeUp();
         messages.clear();
@@ -56,7 +59,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LotPicker, OneLotIsOnePageWithoutPageControls) {
     takeUpWithLots(1, QStringLiteral("L-001"));
@@ -67,7 +70,9 @@ TEST_F(LotPicker, OneLotIsOnePageWithoutPageControls) {
     EXPECT_EQ(f->ActiveInputField, QString()) << "the keypad types nowhere while picking";
     EXPECT_EQ(f->PickerTarget, 0);
     ASSERT_EQ(statements.size(), 1);
-    EXPECT_EQ(statements[0], QStringLiteral(" EXEC CHK_LOT_NO_IPHA_MULTI \r\n'0001', \r\n'PO-1', \r\n'1', \r\n'1', \r\n'2026/12/11'"));
+    EXPECT_EQ(statements[0],
+              QStringLiteral(
+                  " EXEC CHK_LOT_NO_IPHA_MULTI \r\n'0001', \r\n'PO-1', \r\n'1', \r\n'1', \r\n'2026/12/11'"));
     EXPECT_TRUE(v().sspLot->visible);
     EXPECT_FALSE(v().SP4->visible);
     EXPECT_EQ(grid().rowCount(), 10);
@@ -115,12 +120,12 @@ TEST_F(LotPicker, TwentyOneLotsMakeTwoPages) {
     EXPECT_EQ(shownColumns(), (QStringList{"3", "4"}));
     EXPECT_TRUE(v().cmdLOT_MOVE[0]->enabled);
     EXPECT_FALSE(v().cmdLOT_MOVE[1]->enabled);
-    f->cmdLOT_MOVE_Click(1);  // already on the last page
+    f->cmdLOT_MOVE_Click(1); // already on the last page
     EXPECT_EQ(grid().leftColumn, 3);
     f->cmdLOT_MOVE_Click(0);
     EXPECT_EQ(v().lblLOT_PAGE->caption, QStringLiteral("1/2"));
     EXPECT_EQ(grid().leftColumn, 1);
-    f->cmdLOT_MOVE_Click(0);  // already on the first page
+    f->cmdLOT_MOVE_Click(0); // already on the first page
     EXPECT_EQ(grid().leftColumn, 1);
 }
 
@@ -154,9 +159,11 @@ TEST_F(LotPicker, MoreThanSixtyLotsWarnAndAreStillAllListed) {
     f->OpenLotPicker();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.last(),
-              (MessageBox{QStringLiteral("Server Error"),
-                          QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     \r\n\r\nToo many registered LOT NO, please contact the administrator     "),
-                          BoxIcon::Warning, BoxButtons::Ok}));
+              (MessageBox{
+                  QStringLiteral("Server Error"),
+                  QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     \r\n\r\nToo "
+                                 "many registered LOT NO, please contact the administrator     "),
+                  BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(grid().columnCount(), 8);
     EXPECT_EQ(grid().cell(7, 5), QStringLiteral("L-065"));
     EXPECT_EQ(v().lblLOT_PAGE->caption, QStringLiteral("1/4"));
@@ -174,7 +181,7 @@ TEST_F(LotPicker, ATapWritesTheLotIntoThePanelAndTheOrderRow) {
 
     f->OpenLotPicker();
     EXPECT_EQ(grid().activeRow, 3) << "reopening lands on the lot just picked";
-    f->ssLot_Click(2, 4);  // an empty cell
+    f->ssLot_Click(2, 4); // an empty cell
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-003"));
     EXPECT_TRUE(v().SP4->visible);
     f->OpenLotPicker();
@@ -204,7 +211,9 @@ TEST_F(LotPicker, ForAListedRollTheKeysComeFromTheListRow) {
     EXPECT_EQ(f->LotQueryKeys.WS_SERL, QStringLiteral("3"));
     EXPECT_EQ(f->LotQueryKeys.NAME_NO, QStringLiteral("4"));
     EXPECT_EQ(f->LotQueryKeys.STYLE_NO, QStringLiteral("ST-100"));
-    EXPECT_EQ(statements[0], QStringLiteral(" EXEC CHK_LOT_NO_IPHA_MULTI \r\n'0001', \r\n'PO-7', \r\n'3', \r\n'4', \r\n'2026/12/11'"));
+    EXPECT_EQ(statements[0],
+              QStringLiteral(
+                  " EXEC CHK_LOT_NO_IPHA_MULTI \r\n'0001', \r\n'PO-7', \r\n'3', \r\n'4', \r\n'2026/12/11'"));
     EXPECT_EQ(grid().activeRow, 1);
     f->ssLot_Click(1, 2);
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-02"));
@@ -243,16 +252,18 @@ TEST_F(LotPicker, ServerFailureOpensABlankPicker) {
     sql(QStringLiteral("DROP TABLE MK_LOT_IPHA"));
     f->OpenLotPicker();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Server Error"), kServerErrorText, BoxIcon::Error, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Server Error"), kServerErrorText, BoxIcon::Error, BoxButtons::Ok}));
     EXPECT_TRUE(v().sspLot->visible);
     EXPECT_EQ(grid().rowCount(), 10);
     for (int c = 1; c <= grid().columnCount(); ++c)
-        for (int r = 1; r <= 10; ++r) EXPECT_EQ(grid().cell(c, r), QString());
+        for (int r = 1; r <= 10; ++r)
+            EXPECT_EQ(grid().cell(c, r), QString());
 }
 
 TEST_F(LotPicker, QuotesInTheOrderKeysAreDoubled) {
     Order o;
-    o.po = QStringLiteral("PO''3");  // stored as PO'3
+    o.po = QStringLiteral("PO''3"); // stored as PO'3
     addOrder(o);
     addLot(QStringLiteral("L-Q1"), QStringLiteral("2026/12/01"), o);
     chooseMachine();

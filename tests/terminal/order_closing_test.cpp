@@ -10,10 +10,12 @@ using namespace rollterm::testing;
 
 namespace {
 
-const QString kScheduleText =
-    QStringLiteral("추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     \r\n\r\nSchedule is not registered.     ");
-const QString kPermissionText = QStringLiteral(" 권한이 없습니다.  \n\nYou don't have permissions to close this order. ");
-const QString kQuestionText = QStringLiteral("작업지시를 종료하시겠습니까?     \r\n\r\nDo you want to quit working order?     ");
+const QString kScheduleText = QStringLiteral(
+    "추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     \r\n\r\nSchedule is not registered.     ");
+const QString kPermissionText =
+    QStringLiteral(" 권한이 없습니다.  \n\nYou don't have permissions to close this order. ");
+const QString kQuestionText =
+    QStringLiteral("작업지시를 종료하시겠습니까?     \r\n\r\nDo you want to quit working order?     ");
 
 TEST(OrderClosingRules, FollowUpRuleOnTheServersClock) {
     struct Case {
@@ -28,21 +30,24 @@ TEST(OrderClosingRules, FollowUpRuleOnTheServersClock) {
         {"(Day)", "2026/12/11", "2026-12-11 18:30:00", false, true},
         {"(Day)", "2026/12/11", "2026-12-11 18:45:00", false, true},
         {"(Day)", "2026/12/11", "2026-12-11 10:00:00", true, true},
-        {" (Day) ", "2026/12/11", "2026-12-11 10:00:00", false, false},  // the caption is trimmed
+        {" (Day) ", "2026/12/11", "2026-12-11 10:00:00", false, false}, // the caption is trimmed
         {"(Night)", "2026/12/11", "2026-12-11 23:00:00", false, false},
         {"(Night)", "2026/12/11", "2026-12-12 07:29:59", false, false},
         {"(Night)", "2026/12/11", "2026-12-12 07:30:00", false, true},
         {"(Night)", "2026/12/11", "2026-12-12 07:35:00", false, true},
         {"(Night)", "2026/12/11", "2026-12-11 23:00:00", true, true},
-        {"(Night)", "2026/12/31", "2027-01-01 07:29:00", false, false},  // the shift's morning is in the new year
+        {"(Night)", "2026/12/31", "2027-01-01 07:29:00", false,
+         false}, // the shift's morning is in the new year
         {"(Night)", "2026/12/31", "2027-01-01 07:30:00", false, true},
         {"(Night)", "2026/02/28", "2026-03-01 07:30:00", false, true},
-        {"(Night)", "2028/02/28", "2028-02-29 07:29:00", false, false},  // a leap year's night ends on the 29th
+        {"(Night)", "2028/02/28", "2028-02-29 07:29:00", false,
+         false}, // a leap year's night ends on the 29th
         {"(Night)", "2028/02/28", "2028-02-29 07:30:00", false, true},
-        {"(주)", "2026/12/11", "2026-12-12 07:30:00", false, true},      // anything but "(Day)" is the night rule
+        {"(주)", "2026/12/11", "2026-12-12 07:30:00", false, true}, // anything but "(Day)" is the night rule
     };
     for (const Case& c : cases)
-        EXPECT_EQ(scheduleAllowsClosing(QLatin1String(c.shift), QLatin1String(c.date), QLatin1String(c.server), c.second),
+        EXPECT_EQ(scheduleAllowsClosing(QLatin1String(c.shift), QLatin1String(c.date),
+                                        QLatin1String(c.server), c.second),
                   c.allowed)
             << c.shift << " " << c.date << " " << c.server << " second=" << c.second;
     EXPECT_THROW(scheduleAllowsClosing(QStringLiteral("(Night)"), QStringLiteral("9999 / 99 / 99"),
@@ -54,9 +59,10 @@ TEST(OrderClosingRules, OnlyAddressesBelow160MayClose) {
     struct Case {
         const char* ip;
         bool allowed;
-    } cases[] = {{"10.1.1.150", true}, {"10.1.1.99", true}, {"10.1.1.5", true},    {"10.1.1.159", true},
+    } cases[] = {{"10.1.1.150", true},  {"10.1.1.99", true},   {"10.1.1.5", true},    {"10.1.1.159", true},
                  {"10.1.1.160", false}, {"10.1.1.161", false}, {"10.1.1.200", false}, {"10.1.1.255", false}};
-    for (const Case& c : cases) EXPECT_EQ(terminalMayCloseOrders(QLatin1String(c.ip)), c.allowed) << c.ip;
+    for (const Case& c : cases)
+        EXPECT_EQ(terminalMayCloseOrders(QLatin1String(c.ip)), c.allowed) << c.ip;
 }
 
 TEST(OrderClosingRules, ServerTimeShape) {
@@ -67,13 +73,14 @@ TEST(OrderClosingRules, ServerTimeShape) {
 }
 
 class OrderClosing : public AfterRoll {
-protected:
+  protected:
     void SetUp() override {
         AfterRoll::SetUp();
         provider->setServerClock([this] { return serverTime; });
     }
     // A second open order on the machine, placed after the first.
-    void addSecondOrder(const QString& shift = QStringLiteral("D"), const QString& date = QStringLiteral("2026/12/11")) {
+    void addSecondOrder(const QString& shift = QStringLiteral("D"),
+                        const QString& date = QStringLiteral("2026/12/11")) {
         Order o;
         o.serl = 2;
         o.nameNo = 2;
@@ -84,9 +91,11 @@ protected:
         addOrder(o);
     }
     QString hidden(int serl) {
-        return scalar(QStringLiteral("SELECT ISNULL(HIDE_YN, 'NULL') FROM MK_ROLL_ORDER WHERE SERL = %1").arg(serl));
+        return scalar(
+            QStringLiteral("SELECT ISNULL(HIDE_YN, 'NULL') FROM MK_ROLL_ORDER WHERE SERL = %1").arg(serl));
     }
-    // Presses BTNEND(i) on the board with the server at `at`, answering the question (if asked) with `answer`.
+    // Presses BTNEND(i) on the board with the server at `at`, answering the question (if asked) with
+    // `answer`.
     void close(int i, const QDateTime& at, BoxAnswer answer = BoxAnswer::Yes) {
         serverTime = at;
         messages.clear();
@@ -98,7 +107,7 @@ protected:
     QDateTime serverTime;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(OrderClosing, MidShiftWithASingleOrderGetsTheScheduleMessage) {
     addOrder({});
@@ -107,14 +116,15 @@ TEST_F(OrderClosing, MidShiftWithASingleOrderGetsTheScheduleMessage) {
     close(1, QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
     EXPECT_EQ(f->IdleMilliseconds, 0);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Warning"), kScheduleText, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Warning"), kScheduleText, BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(statements, QStringList{QStringLiteral("SELECT CONVERT(VARCHAR(20), GETDATE(), 120) ")});
     EXPECT_EQ(hidden(1), QStringLiteral("NULL"));
 }
 
 TEST_F(OrderClosing, FromHalfPastSixTheLastOrderCloses) {
     Order o;
-    o.made = 510;  // target reached: its close button shows although it is the only order
+    o.made = 510; // target reached: its close button shows although it is the only order
     addOrder(o);
     chooseMachine();
     ASSERT_TRUE(v().BTNEND[1]->visible);
@@ -123,15 +133,19 @@ TEST_F(OrderClosing, FromHalfPastSixTheLastOrderCloses) {
 
     close(1, QDateTime(QDate(2026, 12, 11), QTime(18, 30)));
     ASSERT_GE(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], (MessageBox{QStringLiteral("Question"), kQuestionText, BoxIcon::Question, BoxButtons::YesNo}));
+    EXPECT_EQ(messages.shown[0],
+              (MessageBox{QStringLiteral("Question"), kQuestionText, BoxIcon::Question, BoxButtons::YesNo}));
     ASSERT_GE(statements.size(), 2);
-    EXPECT_EQ(statements[1], QStringLiteral(" UPDATE MK_ROLL_ORDER SET \r\n HIDE_YN = 'Y' \r\n WHERE \r\n MACH_CODE = 'M12' \r\n"
-                                            " AND PO_NO = 'PO-1' \r\n AND COM_CODE = '0001' \r\n AND WS_SERL = 1 \r\n AND "
-                                            "NAME_NO = 1 \r\n AND SMP_NO = '' \r\n AND BODY_GUBUN = '' \r\n"));
+    EXPECT_EQ(
+        statements[1],
+        QStringLiteral(" UPDATE MK_ROLL_ORDER SET \r\n HIDE_YN = 'Y' \r\n WHERE \r\n MACH_CODE = 'M12' \r\n"
+                       " AND PO_NO = 'PO-1' \r\n AND COM_CODE = '0001' \r\n AND WS_SERL = 1 \r\n AND "
+                       "NAME_NO = 1 \r\n AND SMP_NO = '' \r\n AND BODY_GUBUN = '' \r\n"));
     EXPECT_EQ(hidden(1), QStringLiteral("Y"));
     // The board is reloaded: the machine has no open order left.
     EXPECT_TRUE(v().SP3->visible);
-    EXPECT_EQ(messages.last().text, QStringLiteral("등록된 생산스케줄이 없습니다.     \r\n\r\nSchedule is not registered.     "));
+    EXPECT_EQ(messages.last().text,
+              QStringLiteral("등록된 생산스케줄이 없습니다.     \r\n\r\nSchedule is not registered.     "));
     EXPECT_FALSE(v().SPORD[1]->visible);
 }
 
@@ -173,7 +187,8 @@ TEST_F(OrderClosing, TerminalsFrom160AreRefusedAfterTheFollowUpRule) {
     chooseMachine();
     close(1, QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Warning"), kPermissionText, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Warning"), kPermissionText, BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(hidden(1), QStringLiteral("NULL"));
 }
 
@@ -194,11 +209,12 @@ TEST_F(OrderClosing, WithoutTheServersTimeNothingIsClosed) {
     addOrder({});
     addSecondOrder();
     chooseMachine();
-    provider->Connection().close();  // the link to the server is gone
+    provider->Connection().close(); // the link to the server is gone
     close(1, QDateTime(QDate(2026, 12, 11), QTime(18, 45)));
     ASSERT_TRUE(provider->Open());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Server Error"), kServerErrorText, BoxIcon::Error, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Server Error"), kServerErrorText, BoxIcon::Error, BoxButtons::Ok}));
     EXPECT_EQ(statements.size(), 1);
     EXPECT_EQ(hidden(1), QStringLiteral("NULL"));
 }
@@ -210,9 +226,11 @@ TEST_F(OrderClosing, ARefusedUpdateIsRolledBackAndTheBoardStays) {
     refuseChangesOf(QStringLiteral("MK_ROLL_ORDER"));
     close(1, QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Warning"),
-                                           QStringLiteral("작업지시 종료가 실행되지 않았습니다.     \r\n\r\nCan not complete.     "),
-                                           BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(
+        messages.last(),
+        (MessageBox{QStringLiteral("Warning"),
+                    QStringLiteral("작업지시 종료가 실행되지 않았습니다.     \r\n\r\nCan not complete.     "),
+                    BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(hidden(1), QStringLiteral("NULL"));
     EXPECT_EQ(v().SS->rowCount(), 2);
     EXPECT_TRUE(v().SPORD[2]->visible);
@@ -220,11 +238,12 @@ TEST_F(OrderClosing, ARefusedUpdateIsRolledBackAndTheBoardStays) {
 
 TEST_F(OrderClosing, KeysWithQuotesAreDoubled) {
     Order o;
-    o.po = QStringLiteral("PO''9");  // stored as PO'9
+    o.po = QStringLiteral("PO''9"); // stored as PO'9
     addOrder(o);
     addSecondOrder();
     chooseMachine();
     close(1, QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
     EXPECT_TRUE(statements[1].contains(QStringLiteral(" AND PO_NO = 'PO''9' ")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT HIDE_YN FROM MK_ROLL_ORDER WHERE PO_NO = 'PO''9'")), QStringLiteral("Y"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT HIDE_YN FROM MK_ROLL_ORDER WHERE PO_NO = 'PO''9'")),
+              QStringLiteral("Y"));
 }

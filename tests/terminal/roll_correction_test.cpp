@@ -11,29 +11,33 @@ using namespace rollterm::testing;
 
 namespace {
 
-const QString kUpdateQuestion = QStringLiteral(
-    "선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     \r\n\r\nDo you want to update? You can not recover updated data.     ");
+const QString kUpdateQuestion =
+    QStringLiteral("선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     \r\n\r\nDo you "
+                   "want to update? You can not recover updated data.     ");
 const QString kUpdateDone = QStringLiteral("자료를 수정하였습니다.     \r\n\r\nUpdate complete ");
-const QString kUpdateError = QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     \r\n\r\nUpdate error.     ");
-const QString kDeleteQuestion = QStringLiteral(
-    "선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     \r\n\r\nDo you want to delete? You can not recover deleted data.     ");
+const QString kUpdateError =
+    QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     \r\n\r\nUpdate error.     ");
+const QString kDeleteQuestion =
+    QStringLiteral("선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     \r\n\r\nDo you "
+                   "want to delete? You can not recover deleted data.     ");
 const QString kDeleteDone = QStringLiteral("자료를 삭제하였습니다.     \r\n\r\nDelete complete.     ");
-const QString kDeleteError = QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    \r\n\r\nDelete error.    ");
+const QString kDeleteError =
+    QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    \r\n\r\nDelete error.    ");
 
 // A printer failure that escapes the label window (the window normally reports it itself).
 class FailingLabelWindow final : public LabelWindow {
-public:
+  public:
     explicit FailingLabelWindow(std::function<void()> fail) : fail_(std::move(fail)) {}
     void showModal() override { fail_(); }
     bool isLoaded() const override { return false; }
     void close() override {}
 
-private:
+  private:
     std::function<void()> fail_;
 };
 
 class RollCorrection : public AfterRoll {
-protected:
+  protected:
     void SetUp() override {
         AfterRoll::SetUp();
         addOrder({});
@@ -50,27 +54,29 @@ protected:
         return scalar(QStringLiteral("SELECT %1 FROM MK_DAYMAKE WHERE ROLL_NUM = '%2'").arg(column, roll));
     }
     QString orderField(const QString& column) {
-        return scalar(QStringLiteral("SELECT %1 FROM MK_ROLL_ORDER WHERE MACH_CODE = 'M12' AND SERL = 1").arg(column));
+        return scalar(
+            QStringLiteral("SELECT %1 FROM MK_ROLL_ORDER WHERE MACH_CODE = 'M12' AND SERL = 1").arg(column));
     }
     bool onStartPanel() {
-        return v().SP1->visible && !v().SP2->visible && !v().SP3->visible && !v().SP4->visible && !v().SP5->visible &&
-               !v().SP6->visible && !v().sspLot->visible;
+        return v().SP1->visible && !v().SP2->visible && !v().SP3->visible && !v().SP4->visible &&
+               !v().SP5->visible && !v().SP6->visible && !v().sspLot->visible;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(RollCorrection, ARowClickOpensTheRollOnTheCorrectionPanel) {
     listCurrentShift();
     f->IdleMilliseconds = 20000;
-    f->SS1_Click(15, 1);  // the column clicked does not matter
+    f->SS1_Click(15, 1); // the column clicked does not matter
     EXPECT_EQ(f->IdleMilliseconds, 0);
     EXPECT_EQ(f->WorkInProgress, 1);
     EXPECT_EQ(f->SelectedListRow, 1);
     EXPECT_TRUE(v().SP4->visible);
     EXPECT_TRUE(v().SPUP->visible);
     EXPECT_FALSE(v().SPINS->visible);
-    for (Element* p : {v().SP1, v().SP2, v().SP3, v().SP5, v().SP6, v().sspLot}) EXPECT_FALSE(p->visible);
+    for (Element* p : {v().SP1, v().SP2, v().SP3, v().SP5, v().SP6, v().sspLot})
+        EXPECT_FALSE(p->visible);
     EXPECT_EQ(v().LBLSNAME->caption, QStringLiteral("[ST-100] 싱글 저지 30수 - 네이비"));
     EXPECT_EQ(v().LBLMAKEDATE->caption, QStringLiteral("2026/12/11 (Day)"));
     EXPECT_EQ(v().LBLWORKER->caption, QStringLiteral("김철수"));
@@ -99,7 +105,8 @@ TEST_F(RollCorrection, InspectionRoomOptionFollowsTheListedCode) {
         const Case& c = cases[row - 2];
         ASSERT_EQ(v().SS1->cell(ss1::IPT_CODE, row), QLatin1String(c.code));
         f->SS1_Click(1, row);
-        for (int i = 1; i <= 4; ++i) EXPECT_EQ(v().OPTIPT[i]->checked, i == c.option) << "code '" << c.code << "'";
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(v().OPTIPT[i]->checked, i == c.option) << "code '" << c.code << "'";
     }
 }
 
@@ -139,26 +146,34 @@ TEST_F(RollCorrection, CorrectionStoresLotCounterRoomAndWorkerInRollAndOrder) {
     f->ssLot_Click(1, 2);
     ASSERT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-07"));
     f->OpenWorkerPicker();
-    f->SS2_Click(2, 2);  // names in order down the first column: 김철수 (E001), 이영희 (E002)
+    f->SS2_Click(2, 2); // names in order down the first column: 김철수 (E001), 이영희 (E002)
     ASSERT_EQ(v().LBLWORKER->caption, QStringLiteral("이영희\r\n(E002)"));
     f->LBLROLL_COUNT_Click();
-    for (int digit : {9, 0, 0}) f->BTN_NUM_Click(digit);
+    for (int digit : {9, 0, 0})
+        f->BTN_NUM_Click(digit);
     v().OPTIPT[2]->onClick();
     statements.clear();
 
     f->BTNMOD_Click();
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0], (MessageBox{QStringLiteral("Update"), kUpdateQuestion, BoxIcon::Warning, BoxButtons::YesNo}));
-    EXPECT_EQ(messages.shown[1], (MessageBox{QStringLiteral("Update"), kUpdateDone, BoxIcon::Information, BoxButtons::Ok}));
+    EXPECT_EQ(messages.shown[0],
+              (MessageBox{QStringLiteral("Update"), kUpdateQuestion, BoxIcon::Warning, BoxButtons::YesNo}));
+    EXPECT_EQ(messages.shown[1],
+              (MessageBox{QStringLiteral("Update"), kUpdateDone, BoxIcon::Information, BoxButtons::Ok}));
     ASSERT_EQ(writes().size(), 2);
-    EXPECT_EQ(writes()[0],
-              QStringLiteral(" UPDATE MK_DAYMAKE SET \r\n IPT_CODE = '02', \r\n LOT_NO = 'L-07', \r\n THIS_COUNT = 900, \r\n"
-                             " INS_SCODE = 'E002' \r\n WHERE ROLL_NUM = '12-26121101' AND JOB_DATE = '2026/12/11' AND "
-                             "MACH_CODE = 'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = '1'\r\n"));
-    EXPECT_EQ(writes()[1],
-              QStringLiteral(" UPDATE MK_ROLL_ORDER SET \r\n IPT_CODE = '02', \r\n LOT_NO = 'L-07', \r\n WORK_ID = 'E002' \r\n"
-                             " WHERE MACH_CODE = 'M12' \r\n AND PO_NO = 'PO-1' \r\n AND COM_CODE = '0001' \r\n AND WS_SERL = 1 "
-                             "\r\n AND NAME_NO = 1 \r\n AND SMP_NO = '' \r\n AND BODY_GUBUN = '' \r\n"));
+    EXPECT_EQ(
+        writes()[0],
+        QStringLiteral(
+            " UPDATE MK_DAYMAKE SET \r\n IPT_CODE = '02', \r\n LOT_NO = 'L-07', \r\n THIS_COUNT = 900, \r\n"
+            " INS_SCODE = 'E002' \r\n WHERE ROLL_NUM = '12-26121101' AND JOB_DATE = '2026/12/11' AND "
+            "MACH_CODE = 'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = '1'\r\n"));
+    EXPECT_EQ(
+        writes()[1],
+        QStringLiteral(
+            " UPDATE MK_ROLL_ORDER SET \r\n IPT_CODE = '02', \r\n LOT_NO = 'L-07', \r\n WORK_ID = 'E002' \r\n"
+            " WHERE MACH_CODE = 'M12' \r\n AND PO_NO = 'PO-1' \r\n AND COM_CODE = '0001' \r\n AND WS_SERL = "
+            "1 "
+            "\r\n AND NAME_NO = 1 \r\n AND SMP_NO = '' \r\n AND BODY_GUBUN = '' \r\n"));
     EXPECT_EQ(rollField(QStringLiteral("LOT_NO")), QStringLiteral("L-07"));
     EXPECT_EQ(rollField(QStringLiteral("THIS_COUNT")), QStringLiteral("900"));
     EXPECT_EQ(rollField(QStringLiteral("IPT_CODE")), QStringLiteral("02"));
@@ -179,7 +194,8 @@ TEST_F(RollCorrection, AFailingOrderStatementUndoesTheRollStatement) {
     f->BTNMOD_Click();
     ASSERT_EQ(writes().size(), 2) << "both statements were tried";
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Update"), kUpdateError, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Update"), kUpdateError, BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(rollField(QStringLiteral("LOT_NO")), QStringLiteral("L-01")) << "rolled back";
     EXPECT_TRUE(v().SP4->visible) << "the panel stays open for another try";
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-09"));
@@ -197,10 +213,11 @@ TEST_F(RollCorrection, ARefusedRollStatementStopsBeforeTheOrder) {
 TEST_F(RollCorrection, ACorrectionThatFindsNoRollIsAFailure) {
     openFirstRoll();
     v().LBLLOT_NO->caption = QStringLiteral("L-09");
-    sql(QStringLiteral("DELETE FROM MK_DAYMAKE"));  // removed meanwhile at another terminal
+    sql(QStringLiteral("DELETE FROM MK_DAYMAKE")); // removed meanwhile at another terminal
     f->BTNMOD_Click();
     EXPECT_EQ(writes().size(), 1) << "the order is not touched";
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Update"), kUpdateError, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Update"), kUpdateError, BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(orderField(QStringLiteral("LOT_NO")), QStringLiteral("L-01"));
     EXPECT_TRUE(v().SP4->visible);
 }
@@ -228,7 +245,8 @@ TEST_F(RollCorrection, ACounterThatIsNoNumberIsRefusedBeforeTheQuestion) {
         ASSERT_EQ(messages.shown.size(), 1u) << typed;
         EXPECT_EQ(messages.last(),
                   (MessageBox{QStringLiteral("Update"),
-                              QStringLiteral("카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     \r\n\r\nCOUNT is not a number. Please enter it again.     "),
+                              QStringLiteral("카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     "
+                                             "\r\n\r\nCOUNT is not a number. Please enter it again.     "),
                               BoxIcon::Warning, BoxButtons::Ok}))
             << typed;
     }
@@ -247,21 +265,25 @@ TEST_F(RollCorrection, ALotWithAQuoteIsStoredAsItStands) {
 }
 
 TEST_F(RollCorrection, DeletionRemovesExactlyTheListedRoll) {
-    Roll other;  // the same roll number in another shift stays
+    Roll other; // the same roll number in another shift stays
     other.shift = QStringLiteral("N");
     addRoll(other);
     openFirstRoll();
     f->BTNDEL_Click();
     ASSERT_EQ(messages.shown.size(), 2u);
-    EXPECT_EQ(messages.shown[0], (MessageBox{QStringLiteral("Delete"), kDeleteQuestion, BoxIcon::Warning, BoxButtons::YesNo}));
-    EXPECT_EQ(messages.shown[1], (MessageBox{QStringLiteral("Delete"), kDeleteDone, BoxIcon::Information, BoxButtons::Ok}));
+    EXPECT_EQ(messages.shown[0],
+              (MessageBox{QStringLiteral("Delete"), kDeleteQuestion, BoxIcon::Warning, BoxButtons::YesNo}));
+    EXPECT_EQ(messages.shown[1],
+              (MessageBox{QStringLiteral("Delete"), kDeleteDone, BoxIcon::Information, BoxButtons::Ok}));
     ASSERT_EQ(writes().size(), 1);
-    EXPECT_EQ(writes()[0], QStringLiteral(" DELETE FROM MK_DAYMAKE \r\n WHERE ROLL_NUM = '12-26121101' AND JOB_DATE = "
-                                          "'2026/12/11' AND MACH_CODE = 'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = 1 AND "
-                                          "LOT_NO = 'L-01'\r\n"));
+    EXPECT_EQ(writes()[0],
+              QStringLiteral(" DELETE FROM MK_DAYMAKE \r\n WHERE ROLL_NUM = '12-26121101' AND JOB_DATE = "
+                             "'2026/12/11' AND MACH_CODE = 'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = 1 AND "
+                             "LOT_NO = 'L-01'\r\n"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DAY_GUBUN FROM MK_DAYMAKE")), QStringLiteral("N"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_ROLL_ORDER")), QStringLiteral("1")) << "the order stays";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_ROLL_ORDER")), QStringLiteral("1"))
+        << "the order stays";
     EXPECT_TRUE(onStartPanel());
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
 }
@@ -277,7 +299,8 @@ TEST_F(RollCorrection, DeletionAfterPickingAnotherLotFindsNothingAndSaysSo) {
     f->BTNDEL_Click();
     ASSERT_EQ(writes().size(), 1);
     EXPECT_TRUE(writes()[0].contains(QStringLiteral(" AND LOT_NO = 'L-02'")));
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Delete"), kDeleteError, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Delete"), kDeleteError, BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("1"));
     EXPECT_TRUE(v().SP4->visible);
 }
@@ -296,7 +319,8 @@ TEST_F(RollCorrection, BeforeGoesBackToTheBoard) {
     openFirstRoll();
     f->BTNCAN_Click();
     EXPECT_TRUE(v().SP3->visible);
-    for (Element* p : {v().SP1, v().SP2, v().SP4, v().SP5, v().SP6, v().sspLot}) EXPECT_FALSE(p->visible);
+    for (Element* p : {v().SP1, v().SP2, v().SP4, v().SP5, v().SP6, v().sspLot})
+        EXPECT_FALSE(p->visible);
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
     EXPECT_EQ(f->WorkInProgress, 0);
     EXPECT_TRUE(writes().isEmpty());
@@ -310,18 +334,21 @@ TEST_F(RollCorrection, RelabellingPrintsTheListedRoll) {
     f->BTNPRT_Click();
     EXPECT_TRUE(coverShown) << "the cover is up while the label prints";
     EXPECT_EQ(labelFiles(), 1);
-    EXPECT_EQ(labels, (RollLabelFields{QStringLiteral("2026/12/11"), QStringLiteral("12-26121101"), QStringLiteral("ST-100"),
-                                       QStringLiteral("한빛섬유"), QStringLiteral("L-01"), QStringLiteral("싱글 저지 30수"),
-                                       QStringLiteral("네이비"), QStringLiteral("12.40"), QStringLiteral("2112")}));
+    EXPECT_EQ(labels,
+              (RollLabelFields{QStringLiteral("2026/12/11"), QStringLiteral("12-26121101"),
+                               QStringLiteral("ST-100"), QStringLiteral("한빛섬유"), QStringLiteral("L-01"),
+                               QStringLiteral("싱글 저지 30수"), QStringLiteral("네이비"),
+                               QStringLiteral("12.40"), QStringLiteral("2112")}));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(onStartPanel());
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
-    for (int i = 1; i <= 60; ++i) EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
     EXPECT_TRUE(writes().isEmpty());
 }
 
 TEST_F(RollCorrection, RelabellingWithoutAPrinterGoesOnAfterTheWindowsOwnMessage) {
-    useFileLabelWindow(QStringLiteral("file:"));  // a setting that names no printer
+    useFileLabelWindow(QStringLiteral("file:")); // a setting that names no printer
     openFirstRoll();
     f->BTNPRT_Click();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -331,7 +358,8 @@ TEST_F(RollCorrection, RelabellingWithoutAPrinterGoesOnAfterTheWindowsOwnMessage
 }
 
 TEST_F(RollCorrection, APrinterErrorEscapingTheWindowGetsThePrintBox) {
-    FailingLabelWindow window([] { throw PrinterError(PrinterError::kPrinterError, QStringLiteral("offline")); });
+    FailingLabelWindow window(
+        [] { throw PrinterError(PrinterError::kPrinterError, QStringLiteral("offline")); });
     labelWindow = &window;
     startWindow();
     openFirstRoll();
@@ -339,7 +367,8 @@ TEST_F(RollCorrection, APrinterErrorEscapingTheWindowGetsThePrintBox) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.last(),
               (MessageBox{QStringLiteral("Print"),
-                          QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.     \r\n\r\nCan not find the printer.     "),
+                          QStringLiteral("설치된 프린터가 없습니다.\r\n프린터를 설치한 후 시도해주십시오.    "
+                                         " \r\n\r\nCan not find the printer.     "),
                           BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_TRUE(onStartPanel());
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
