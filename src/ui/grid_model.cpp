@@ -2,6 +2,8 @@
 
 #include "ui/view_binder.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace rollterm::ui {
@@ -32,8 +34,12 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal)
-        return section < grid_->columnCount() ? grid_->columns[section].header : QString();
+    if (orientation == Qt::Horizontal) {
+        if (section >= grid_->columnCount()) return QString();
+        // Headers are laid out with runs of blanks where the grid breaks them into lines.
+        static const QRegularExpression gap(QStringLiteral(" {3,}"));
+        return grid_->columns[section].header.trimmed().replace(gap, QStringLiteral("\n"));
+    }
     return section + 1;
 }
 

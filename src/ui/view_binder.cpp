@@ -24,8 +24,8 @@ std::set<ViewBinder*>& binders() {
 
 int deliveryDepth = 0;
 
-// Grid widths are in the grid's character units.
-int columnPixels(double units) { return static_cast<int>(units * 8.0 + 10); }
+// Grid widths are in the grid's character units (0: the grid's default of 8.43 characters).
+int columnPixels(double units) { return static_cast<int>((units > 0 ? units : 8.43) * 7.5 + 8); }
 
 }  // namespace
 
@@ -196,7 +196,7 @@ void ViewBinder::syncGrid(Grid* g, QTableView* view) {
             if (s.rowCount > 1) view->setSpan(s.row - 1, s.col - 1, s.rowCount, 1);
         for (int c = 0; c < g->columnCount(); ++c) {
             view->setColumnHidden(c, g->columns[c].hidden);
-            view->setColumnWidth(c, g->columns[c].width > 0 ? columnPixels(g->columns[c].width) : 100);
+            view->setColumnWidth(c, columnPixels(g->columns[c].width));
         }
         if (g->defaultRowHeight > 0) view->verticalHeader()->setDefaultSectionSize(static_cast<int>(g->defaultRowHeight));
         for (int r = 1; r <= g->rowCount() && r <= 2000; ++r) {
