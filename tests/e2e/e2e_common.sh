@@ -68,7 +68,7 @@ SAVE_X=702; SAVE_Y=279
 # A point inside the panel area: the start panel's picture there is dark blue, the roll panel light grey.
 PANEL_X=300; PANEL_Y=200
 LIST_NOW_X=834; LIST_NOW_Y=533
-LIST_ROW_X=300; LIST_ROW1_Y=118; LIST_ROW_H=30
+LIST_ROW_X=300; LIST_ROW1_Y=157; LIST_ROW_H=30
 LOT_FIELD_X=462; LOT_FIELD_Y=265
 LOT_CELL2_X=300; LOT_CELL2_Y=170
 MOD_X=703; MOD_Y=199
