@@ -3,6 +3,7 @@
 #include "ui/view_binder.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -57,8 +58,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     grid_->setCell(col, row, text);
     emit dataChanged(index, index);
     if (grid_->onCellEdited) {
+        // The edit is handed on once the cell editor has closed, since the logic may rebuild the grid.
         Grid* g = grid_;
-        ViewBinder::deliver([g, col, row, text] { g->onCellEdited(col, row, text); });
+        QTimer::singleShot(0, this, [g, col, row, text] { ViewBinder::deliver([=] { g->onCellEdited(col, row, text); }); });
     }
     return true;
 }

@@ -117,8 +117,10 @@ bool RequirementLogDialog::handleKey(QKeyEvent* e) {
     if (code == 0) return false;
     const int shift = shiftBits(e->modifiers());
     ViewForm& form = logic_->form();
-    // A memo still being typed into the grid is taken over before a command runs.
-    if (code != 13 && QApplication::focusWidget()) {
+    // A memo still being typed into the grid is taken over before a command key runs (function keys and
+    // Ctrl/Alt strokes); ordinary typing goes on into the cell.
+    const bool commandStroke = (code >= 112 && code <= 123) || (shift & 6) != 0;
+    if (commandStroke && QApplication::focusWidget()) {
         auto* view = qobject_cast<QAbstractItemView*>(binder_->widgetFor(logic_->SS));
         if (view && view->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != view)
             view->setFocus();

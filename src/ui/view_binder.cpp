@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -148,6 +149,12 @@ QWidget* ViewBinder::build(Element* e, QWidget* parent) {
         view->horizontalHeader()->setHighlightSections(false);
         view->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        // The operator's current cell is the grid's active cell.
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [g](const QModelIndex& i) {
+            if (!i.isValid()) return;
+            g->activeCol = i.column() + 1;
+            g->activeRow = i.row() + 1;
+        });
         connect(view, &QTableView::clicked, this, [g](const QModelIndex& i) {
             if (g->onCellClick) deliver([g, i] { g->onCellClick(i.column() + 1, i.row() + 1); });
         });
@@ -211,10 +218,13 @@ void ViewBinder::syncGrid(Grid* g, QTableView* view) {
         for (int c = 0; c < g->leftColumn - 1; ++c) hiddenBefore += view->isColumnHidden(c) ? 1 : 0;
         view->horizontalScrollBar()->setValue(g->leftColumn - 1 - hiddenBefore);
     }
-    if (g->activeCol > 0 && g->activeRow > 0)
-        view->setCurrentIndex(model->index(g->activeRow - 1, g->activeCol - 1));
-    else
+    if (g->activeCol > 0 && g->activeRow > 0) {
+        const QModelIndex wanted = model->index(g->activeRow - 1, g->activeCol - 1);
+        if (view->currentIndex() != wanted) view->setCurrentIndex(wanted);
+    } else if (view->currentIndex().isValid()) {
+        view->selectionModel()->clearCurrentIndex();
         view->clearSelection();
+    }
 }
 
 void ViewBinder::syncElement(Element* e) {
