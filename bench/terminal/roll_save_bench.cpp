@@ -24,13 +24,13 @@ QTextStream out(stdout);
 
 // The plant's moment of the benchmark: the generated history ends on this production date.
 class FixedClock final : public Clock {
-public:
+  public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 11), QTime(10, 15)); }
     void waitSeconds(float) override {}
 };
 
 class CountingMessages final : public MessageService {
-public:
+  public:
     BoxAnswer show(const MessageBox& box) override {
         ++shown;
         last = box.text;
@@ -41,8 +41,10 @@ public:
 };
 
 class WidthByCharacters final : public TextMeasurer {
-public:
-    int widthTwips(const QString& text, double, bool) const override { return static_cast<int>(text.size()) * 100; }
+  public:
+    int widthTwips(const QString& text, double, bool) const override {
+        return static_cast<int>(text.size()) * 100;
+    }
 };
 
 double median(std::vector<double> v) {
@@ -50,24 +52,23 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-template <class F>
-double millis(F&& f) {
+template <class F> double millis(F&& f) {
     QElapsedTimer t;
     t.start();
     f();
     return t.nsecsElapsed() / 1e6;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Plant file."), QStringLiteral("FILE"),
-                                      QStringLiteral("/tmp/rollterm-bench-plant.db"));
-    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years of history."), QStringLiteral("N"),
-                                   QStringLiteral("10"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Plant file."),
+                                      QStringLiteral("FILE"), QStringLiteral("/tmp/rollterm-bench-plant.db"));
+    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years of history."),
+                                   QStringLiteral("N"), QStringLiteral("10"));
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Saves to time (at most 60)."),
                                   QStringLiteral("N"), QStringLiteral("41"));
     p.addOptions({database, years, runs});
@@ -133,8 +134,8 @@ int main(int argc, char** argv) {
         saved += messages.shown == before ? 1 : 0;
     }
     out << "plant " << file << ", " << saved << " rolls saved of " << save.size() << " tries\n";
-    out << "median ms: section " << median(section) << ", machine (board) " << median(board) << ", take-up (roll number) "
-        << median(takeUp) << ", BTNSAVE to commit " << median(save) << '\n';
+    out << "median ms: section " << median(section) << ", machine (board) " << median(board)
+        << ", take-up (roll number) " << median(takeUp) << ", BTNSAVE to commit " << median(save) << '\n';
     if (saved < static_cast<int>(save.size())) out << "last message: " << messages.last << '\n';
     return 0;
 }

@@ -11,8 +11,8 @@
 #include "terminal/frmfac.h"
 #include "terminal/terminal_startup.h"
 #include "ui/qt_message_service.h"
-#include "ui/terminal_window.h"
 #include "ui/terminal_services_qt.h"
+#include "ui/terminal_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,10 +30,12 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption configOpt(QStringLiteral("config-dir"), QStringLiteral("Configuration folder."),
                                        QStringLiteral("dir"), QStringLiteral("/etc/rollterm"));
-    const QCommandLineOption windowedOpt(QStringLiteral("windowed"), QStringLiteral("Run in a window (desktops)."));
-    const QCommandLineOption lockOpt(QStringLiteral("lock-dir"),
-                                     QStringLiteral("Folder of the single-instance lock (default: runtime folder)."),
-                                     QStringLiteral("dir"));
+    const QCommandLineOption windowedOpt(QStringLiteral("windowed"),
+                                         QStringLiteral("Run in a window (desktops)."));
+    const QCommandLineOption lockOpt(
+        QStringLiteral("lock-dir"),
+        QStringLiteral("Folder of the single-instance lock (default: runtime folder)."),
+        QStringLiteral("dir"));
     parser.addOptions({configOpt, windowedOpt, lockOpt});
     parser.process(app);
     const QString configDir = parser.value(configOpt);
@@ -44,7 +46,8 @@ int main(int argc, char** argv) {
     if (!checkSingleInstance(guard, messages)) return 3;
 
     const TerminalSettings settings = readTerminalSettings(configDir);
-    std::unique_ptr<ConnectionProvider> provider = InitializeDatabaseConnection(configDir, settings, messages);
+    std::unique_ptr<ConnectionProvider> provider =
+        InitializeDatabaseConnection(configDir, settings, messages);
     if (!provider) return 2;
 
     RollLabelFields labelFields;
@@ -55,8 +58,11 @@ int main(int argc, char** argv) {
     services.requirementLog = platform.requirementLog();
     services.localAddress = [&settings] { return localIpv4Address(settings.networkInterface); };
 
-    if (settings.registerDataSource) services.registerDataSource = [configDir] { RegisterDataSource(configDir); };
-    services.closeProgram = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+    if (settings.registerDataSource)
+        services.registerDataSource = [configDir] { RegisterDataSource(configDir); };
+    services.closeProgram = [] {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
 
     FRMFAC frmfac(services);
     FrmfacView& v = frmfac.view();

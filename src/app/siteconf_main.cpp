@@ -23,16 +23,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rollterm-siteconf"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Writes and reads the terminal's scrambled site configuration."));
+    parser.setApplicationDescription(
+        QStringLiteral("Writes and reads the terminal's scrambled site configuration."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("write or show"));
     const QCommandLineOption dirOpt(QStringLiteral("config-dir"), QStringLiteral("Configuration folder."),
                                     QStringLiteral("dir"), QStringLiteral("/etc/rollterm"));
-    const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Database server."), QStringLiteral("name"));
-    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Login user id."), QStringLiteral("id"));
-    const QCommandLineOption dbOpt(QStringLiteral("database"), QStringLiteral("Database name."), QStringLiteral("name"));
-    const QCommandLineOption flagOpt(QStringLiteral("flag"), QStringLiteral("One-character flag."), QStringLiteral("c"),
-                                     QStringLiteral("1"));
+    const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Database server."),
+                                       QStringLiteral("name"));
+    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Login user id."),
+                                     QStringLiteral("id"));
+    const QCommandLineOption dbOpt(QStringLiteral("database"), QStringLiteral("Database name."),
+                                   QStringLiteral("name"));
+    const QCommandLineOption flagOpt(QStringLiteral("flag"), QStringLiteral("One-character flag."),
+                                     QStringLiteral("c"), QStringLiteral("1"));
     parser.addOptions({dirOpt, serverOpt, userOpt, dbOpt, flagOpt});
     parser.process(app);
 

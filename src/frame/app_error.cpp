@@ -7,4 +7,4 @@ QString describe(const std::exception& e) {
     return QString::fromLocal8Bit(e.what());
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -8,16 +8,16 @@
 namespace rollterm {
 
 class AppError : public std::runtime_error {
-public:
+  public:
     explicit AppError(const QString& description)
         : std::runtime_error(description.toStdString()), description_(description) {}
     const QString& description() const { return description_; }
 
-private:
+  private:
     QString description_;
 };
 
 // Description of any exception, for the error trap.
 QString describe(const std::exception& e);
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -7,7 +7,9 @@
 
 namespace rollterm {
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTime();
+}
 
 void SystemClock::waitSeconds(float seconds) {
     const int ms = static_cast<int>(seconds * 1000.0f);
@@ -17,4 +19,4 @@ void SystemClock::waitSeconds(float seconds) {
     loop.exec();
 }
 
-}  // namespace rollterm
+} // namespace rollterm

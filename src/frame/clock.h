@@ -7,7 +7,7 @@
 namespace rollterm {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
     // Returns after `seconds` of elapsed time; user-interface events are processed meanwhile.
@@ -15,9 +15,9 @@ public:
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     QDateTime now() const override;
     void waitSeconds(float seconds) override;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -18,4 +18,4 @@ QString localIpv4Address(const QString& interfaceName) {
     return QStringLiteral("127.0.0.1");
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -8,4 +8,4 @@ namespace rollterm {
 // (of the named interface when one is given); "127.0.0.1" when there is none.
 QString localIpv4Address(const QString& interfaceName = {});
 
-}  // namespace rollterm
+} // namespace rollterm

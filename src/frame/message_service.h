@@ -11,7 +11,7 @@ enum class BoxButtons { Ok, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
 
 struct MessageBox {
-    QString title;  // empty: the program's own title
+    QString title; // empty: the program's own title
     QString text;
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
@@ -19,7 +19,7 @@ struct MessageBox {
 };
 
 class MessageService {
-public:
+  public:
     virtual ~MessageService() = default;
     virtual BoxAnswer show(const MessageBox& box) = 0;
 
@@ -37,14 +37,14 @@ inline const QString crlf = QStringLiteral("\r\n");
 // The "Server Error" box shown when a query cannot be run.
 inline MessageBox serverError() {
     return {QStringLiteral("Server Error"),
-            QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     ") + crlf + crlf +
-                QStringLiteral("Server not connected, please contact the administrator     "),
+            QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     ") + crlf +
+                crlf + QStringLiteral("Server not connected, please contact the administrator     "),
             BoxIcon::Error, BoxButtons::Ok};
 }
 // The general error trap: the error's description under the title "자료 관리".
 inline MessageBox dataManagementError(const QString& description) {
     return {QStringLiteral("자료 관리"), description, BoxIcon::Warning, BoxButtons::Ok};
 }
-}  // namespace texts
+} // namespace texts
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -19,7 +19,8 @@ QString formatFixed(double value, int decimals, bool thousands) {
     if (negative) s.remove(0, 1);
     int point = s.indexOf(u'.');
     if (point < 0) point = s.size();
-    for (int i = point - 3; i > 0; i -= 3) s.insert(i, u',');
+    for (int i = point - 3; i > 0; i -= 3)
+        s.insert(i, u',');
     return negative ? u'-' + s : s;
 }
 
@@ -33,7 +34,8 @@ QString formatShortest(double value, int significantDigits) {
     const int decimals = std::max(0, significantDigits - 1 - exponent);
     QString s = QString::number(rounded, 'f', decimals);
     if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
+        while (s.endsWith(u'0'))
+            s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
     }
     if (s == QStringLiteral("-0")) s = QStringLiteral("0");
@@ -62,4 +64,4 @@ QString sqlQuoted(const QString& text) {
     return s;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

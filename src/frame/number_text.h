@@ -6,18 +6,20 @@
 namespace rollterm {
 
 // Fixed number of decimals, a point as decimal separator, optionally "," between thousands
-// ("0.00" -> formatFixed(v, 2), "#,##0" -> formatFixed(v, 0, true), "#,###,##0.00" -> formatFixed(v, 2, true)).
+// ("0.00" -> formatFixed(v, 2), "#,##0" -> formatFixed(v, 0, true), "#,###,##0.00" -> formatFixed(v, 2,
+// true)).
 QString formatFixed(double value, int decimals, bool thousands = false);
 
 // The shortest plain decimal text with at most seven significant digits: no exponent, no thousands separator,
 // no trailing zeros (12.5 -> "12.5", 12 -> "12", -3 -> "-3").
 QString formatShortest(double value, int significantDigits = 7);
 
-// True when text (already trimmed by the caller) is a plain decimal number: optional sign, digits with at most
-// one decimal point, at least one digit. Such text can go into SQL unquoted without changing the statement.
+// True when text (already trimmed by the caller) is a plain decimal number: optional sign, digits with at
+// most one decimal point, at least one digit. Such text can go into SQL unquoted without changing the
+// statement.
 bool isPlainNumber(const QString& text);
 
 // Doubles every single quote, so the text can stand between single quotes in SQL as one value.
 QString sqlQuoted(const QString& text);
 
-}  // namespace rollterm
+} // namespace rollterm

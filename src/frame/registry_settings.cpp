@@ -16,7 +16,7 @@ QString resolve(const QString& configDir, const QString& path) {
     return QDir::isAbsolutePath(path) ? path : QDir(configDir).filePath(path);
 }
 
-}  // namespace
+} // namespace
 
 std::map<QByteArray, QByteArray> readIniSection(const QString& path, const QByteArray& section) {
     std::map<QByteArray, QByteArray> values;
@@ -41,7 +41,8 @@ std::map<QByteArray, QByteArray> readIniSection(const QString& path, const QByte
 
 QString ReadRegistrySetting(const QString& configDir, int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kRegistryValueNames))) return {};
-    const auto values = readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
+    const auto values =
+        readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
     auto it = values.find(kRegistryValueNames[index]);
     if (it == values.end()) return {};
     const QByteArray& raw = it->second;
@@ -52,7 +53,8 @@ QString ReadRegistrySetting(const QString& configDir, int index) {
 
 TerminalSettings readTerminalSettings(const QString& configDir) {
     TerminalSettings s;
-    const auto values = readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
+    const auto values =
+        readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
     auto get = [&](const char* key, QString& target) {
         auto it = values.find(key);
         if (it != values.end()) target = QString::fromUtf8(it->second).trimmed();
@@ -74,4 +76,4 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
     return s;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

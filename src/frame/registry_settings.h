@@ -1,6 +1,6 @@
 #pragma once
-// registry.ini in the configuration folder: the per-machine values of the installation (section [VQCONF_VIZA],
-// values REG_USERID ... REG_PRTSETPORTB) and the terminal's own settings in the same section.
+// registry.ini in the configuration folder: the per-machine values of the installation (section
+// [VQCONF_VIZA], values REG_USERID ... REG_PRTSETPORTB) and the terminal's own settings in the same section.
 
 #include <QByteArray>
 #include <QString>
@@ -21,16 +21,18 @@ QString ReadRegistrySetting(const QString& configDir, int index);
 // The terminal's own settings, read once at start-up; each has a default.
 struct TerminalSettings {
     QString exitCode = QStringLiteral("4619");          // EXIT_CODE: closes the terminal from the exit panel
-    QString scaleDevice = QStringLiteral("/dev/ttyS1");  // SCALE_DEVICE: the scale on port 2
-    QString printer = QStringLiteral("file:labels");     // PRINTER: file:DIR, zpl:HOST:PORT, zpl:/dev/..., cups:QUEUE
-    QString databaseDriver = QStringLiteral("sqlite");   // DB_DRIVER: sqlite, odbc
-    QString databaseFile = QStringLiteral("plant.db");   // DB_FILE: the embedded database (relative to the folder)
-    QString odbcDriver = QStringLiteral("FreeTDS");      // ODBC_DRIVER: the unixODBC driver name
-    QString odbcDialect = QStringLiteral("tsql");        // ODBC_DIALECT: tsql (SQL Server), sqlite (test path)
-    QString networkInterface;                            // NET_INTERFACE: where the terminal's address is read
-    bool registerDataSource = true;                      // REGISTER_DSN: 0 turns the DSN registration off
+    QString scaleDevice = QStringLiteral("/dev/ttyS1"); // SCALE_DEVICE: the scale on port 2
+    QString printer =
+        QStringLiteral("file:labels"); // PRINTER: file:DIR, zpl:HOST:PORT, zpl:/dev/..., cups:QUEUE
+    QString databaseDriver = QStringLiteral("sqlite"); // DB_DRIVER: sqlite, odbc
+    QString databaseFile =
+        QStringLiteral("plant.db");                 // DB_FILE: the embedded database (relative to the folder)
+    QString odbcDriver = QStringLiteral("FreeTDS"); // ODBC_DRIVER: the unixODBC driver name
+    QString odbcDialect = QStringLiteral("tsql");   // ODBC_DIALECT: tsql (SQL Server), sqlite (test path)
+    QString networkInterface;                       // NET_INTERFACE: where the terminal's address is read
+    bool registerDataSource = true;                 // REGISTER_DSN: 0 turns the DSN registration off
 };
 
 TerminalSettings readTerminalSettings(const QString& configDir);
 
-}  // namespace rollterm
+} // namespace rollterm

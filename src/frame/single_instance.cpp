@@ -15,8 +15,8 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& lockDir) {
 
 bool SingleInstanceGuard::acquire() {
     lock_ = std::make_unique<QLockFile>(path_);
-    lock_->setStaleLockTime(0);  // a lock left by a crashed copy is taken over once its process is gone
+    lock_->setStaleLockTime(0); // a lock left by a crashed copy is taken over once its process is gone
     return lock_->tryLock(0);
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -9,16 +9,16 @@
 namespace rollterm {
 
 class SingleInstanceGuard {
-public:
+  public:
     // lockDir: where the lock lives (default: the user's runtime directory).
     explicit SingleInstanceGuard(const QString& lockDir = {});
     // True when this process holds the lock (no other copy is running).
     bool acquire();
     QString lockPath() const { return path_; }
 
-private:
+  private:
     QString path_;
     std::unique_ptr<QLockFile> lock_;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

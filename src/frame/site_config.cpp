@@ -12,18 +12,19 @@ namespace {
 // Pseudo-random generator of the scrambling: a 64-bit mixing generator from a fixed starting state, seeded
 // with the hash of the configuration's name. Both the terminal and the installation tool use this code.
 class ScrambleGenerator {
-public:
-    explicit ScrambleGenerator(std::uint32_t seed) : state_(0x6A09E667F3BCC908ull ^ (std::uint64_t{seed} << 17)) {}
+  public:
+    explicit ScrambleGenerator(std::uint32_t seed)
+        : state_(0x6A09E667F3BCC908ull ^ (std::uint64_t{seed} << 17)) {}
     double next() {
         state_ += 0x9E3779B97F4A7C15ull;
         std::uint64_t z = state_;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         z ^= z >> 31;
-        return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);  // [0, 1)
+        return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0); // [0, 1)
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -61,15 +62,21 @@ constexpr int kItemLimit = 255;
 // Removes blanks (spaces only) at both ends.
 QString trimBlanks(const QString& s) {
     int b = 0, e = s.size();
-    while (b < e && s[b] == u' ') ++b;
-    while (e > b && s[e - 1] == u' ') --e;
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
     return s.mid(b, e - b);
 }
 
-}  // namespace
+} // namespace
 
-QString scrambleSiteText(const QString& plain) { return shift(plain, true); }
-QString descrambleSiteText(const QString& scrambled) { return shift(scrambled, false); }
+QString scrambleSiteText(const QString& plain) {
+    return shift(plain, true);
+}
+QString descrambleSiteText(const QString& scrambled) {
+    return shift(scrambled, false);
+}
 
 QString joinSiteFileItems(const QByteArray& content) {
     QStringList items;
@@ -84,8 +91,10 @@ QString joinSiteFileItems(const QByteArray& content) {
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (quoted) {
-            if (c == u'"') quoted = false;
-            else item += c;
+            if (c == u'"')
+                quoted = false;
+            else
+                item += c;
             continue;
         }
         if (c == u'"' && trimBlanks(item).isEmpty()) {
@@ -94,7 +103,7 @@ QString joinSiteFileItems(const QByteArray& content) {
             inItem = true;
         } else if (c == u',') {
             finish();
-            inItem = true;  // a comma always opens a next item, even an empty one at the end
+            inItem = true; // a comma always opens a next item, even an empty one at the end
         } else if (c == u'\n' || c == u'\r') {
             if (inItem || !item.isEmpty()) finish();
             if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
@@ -109,12 +118,18 @@ QString joinSiteFileItems(const QByteArray& content) {
 
 QString siteSettingFromRecord(const QString& record, int n) {
     switch (n) {
-    case 0: return record.mid(0, 1);
-    case 1: return record.mid(1, 30).trimmed();
-    case 2: return record.mid(31, 30).trimmed();
-    case 3: return record.mid(61, 30).trimmed();
-    case 4: return record.mid(91, 30).trimmed();
-    default: return {};
+    case 0:
+        return record.mid(0, 1);
+    case 1:
+        return record.mid(1, 30).trimmed();
+    case 2:
+        return record.mid(31, 30).trimmed();
+    case 3:
+        return record.mid(61, 30).trimmed();
+    case 4:
+        return record.mid(91, 30).trimmed();
+    default:
+        return {};
     }
 }
 
@@ -135,9 +150,9 @@ QString composeSiteRecord(const SiteRecord& r) {
 }
 
 QByteArray siteFileContent(const SiteRecord& record) {
-    // The reading trims blanks at the edges of every comma-separated item and takes an item that starts with a
-    // double quote as quoted. A tab is not a blank and is dropped before descrambling without drawing a number,
-    // so a tab guards each such edge and the scrambled text comes back exactly.
+    // The reading trims blanks at the edges of every comma-separated item and takes an item that starts with
+    // a double quote as quoted. A tab is not a blank and is dropped before descrambling without drawing a
+    // number, so a tab guards each such edge and the scrambled text comes back exactly.
     const QStringList parts = scrambleSiteText(composeSiteRecord(record)).split(u',');
     QStringList guarded;
     for (QString p : parts) {
@@ -148,4 +163,4 @@ QByteArray siteFileContent(const SiteRecord& record) {
     return guarded.join(u',').toLatin1() + "\r\n";
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -1,6 +1,6 @@
 #pragma once
-// The site configuration file VQCONF_VIZA.DAT: the database server, login and database name, scrambled so that
-// they are not legible to a casual reader. The terminal only reads it; rollterm-siteconf writes it.
+// The site configuration file VQCONF_VIZA.DAT: the database server, login and database name, scrambled so
+// that they are not legible to a casual reader. The terminal only reads it; rollterm-siteconf writes it.
 
 #include <QString>
 
@@ -15,9 +15,9 @@ struct SiteRecord {
     QString server, userId, password, database;
 };
 
-// Setting n (0 flag, 1 server, 2 user id, 3 password, 4 database) of the site file in the configuration folder.
-// Reads and descrambles the whole file at each call. Throws AppError when the file is missing or unreadable;
-// any other n gives empty text.
+// Setting n (0 flag, 1 server, 2 user id, 3 password, 4 database) of the site file in the configuration
+// folder. Reads and descrambles the whole file at each call. Throws AppError when the file is missing or
+// unreadable; any other n gives empty text.
 QString ReadSiteSetting(const QString& configDir, int n);
 
 // Cuts setting n out of a descrambled record (columns beyond the end give what exists, possibly nothing).
@@ -38,4 +38,4 @@ QString composeSiteRecord(const SiteRecord& record);
 // The file content the plant's installation tool writes for a record: one line that reads back exactly.
 QByteArray siteFileContent(const SiteRecord& record);
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -102,7 +102,8 @@ Element* ViewForm::find(const QString& name) const {
 std::vector<Element*> ViewForm::all() const {
     std::vector<Element*> out;
     out.reserve(elements_.size());
-    for (const auto& e : elements_) out.push_back(e.get());
+    for (const auto& e : elements_)
+        out.push_back(e.get());
     return out;
 }
 
@@ -125,7 +126,7 @@ void ViewForm::moveFocus(Element* to) {
     if (from && from->onFocusLost) {
         const quint64 before = focusRevision_;
         from->onFocusLost();
-        if (focusRevision_ != before) return;  // the handler placed the focus itself
+        if (focusRevision_ != before) return; // the handler placed the focus itself
     }
     setFocus(to);
 }
@@ -154,4 +155,4 @@ QString indexedName(const QString& base, int index) {
     return base + u'(' + QString::number(index) + u')';
 }
 
-}  // namespace rollterm
+} // namespace rollterm

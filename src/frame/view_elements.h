@@ -1,7 +1,7 @@
 #pragma once
-// Plain view elements of a window. The logic of a window owns them, reads and writes their properties and wires
-// their events; the ui layer renders them with widgets and forwards the operator's events to the callbacks.
-// Positions and sizes are kept in twips, as the screen layout is drawn up (15 twips = 1 pixel).
+// Plain view elements of a window. The logic of a window owns them, reads and writes their properties and
+// wires their events; the ui layer renders them with widgets and forwards the operator's events to the
+// callbacks. Positions and sizes are kept in twips, as the screen layout is drawn up (15 twips = 1 pixel).
 
 #include <QString>
 #include <QStringList>
@@ -32,22 +32,22 @@ enum class Align { Left, Center, Right };
 
 // Artwork drawn by the program on picture buttons and pictures: lines of text over a ground colour.
 struct Face {
-    QStringList lines;      // first line large (usually Korean), the others smaller (English)
+    QStringList lines; // first line large (usually Korean), the others smaller (English)
     Rgb ground{236, 235, 210};
     Rgb ink{0, 0, 0};
     bool empty() const { return lines.isEmpty(); }
 };
 
 class Element {
-public:
+  public:
     Element(ElementKind kind, QString name) : kind(kind), name(std::move(name)) {}
     virtual ~Element() = default;
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
     ElementKind kind;
-    QString name;     // design name, e.g. "SP1", "BTN_HO(12)"
-    Element* parent = nullptr;  // nullptr for the window's own children
+    QString name;              // design name, e.g. "SP1", "BTN_HO(12)"
+    Element* parent = nullptr; // nullptr for the window's own children
     std::vector<Element*> children;
 
     Twips geometry;
@@ -55,14 +55,14 @@ public:
     bool enabled = true;
     QString caption;
     QString tag;
-    std::optional<Rgb> background;  // nullopt: the platform's default
-    std::optional<Rgb> foreground;  // nullopt: the platform's default text colour
-    double fontSize = 0;            // points; 0 = the kind's default
+    std::optional<Rgb> background; // nullopt: the platform's default
+    std::optional<Rgb> foreground; // nullopt: the platform's default text colour
+    double fontSize = 0;           // points; 0 = the kind's default
     bool bold = false;
     bool wordWrap = false;
     Align align = Align::Left;
     Face face;
-    bool raised = false;  // 3-D panel look
+    bool raised = false; // 3-D panel look
 
     // Operator events; empty when the element does not react.
     std::function<void()> onClick;
@@ -90,40 +90,42 @@ enum class InputMode { Default, Korean, Latin, Digits };
 
 // A text box: caption holds its text.
 class TextBox : public Element {
-public:
+  public:
     explicit TextBox(QString name) : Element(ElementKind::TextBox, std::move(name)) {}
-    int maxLength = 0;      // 0: no limit
-    bool password = false;  // shows one "*" per character
+    int maxLength = 0;     // 0: no limit
+    bool password = false; // shows one "*" per character
     InputMode inputMode = InputMode::Default;
-    QString inputMask;          // optional input mask as the renderer's line edit knows it ("9999/99/99")
-    bool lookupButton = false;  // a small look-up button at the right end of the field
-    std::function<void()> onLookup;  // the look-up button was pressed
-    std::function<void(const QString&)> onTextEdited;  // typed or scanned on a keyboard
+    QString inputMask;              // optional input mask as the renderer's line edit knows it ("9999/99/99")
+    bool lookupButton = false;      // a small look-up button at the right end of the field
+    std::function<void()> onLookup; // the look-up button was pressed
+    std::function<void(const QString&)> onTextEdited; // typed or scanned on a keyboard
     void setText(const QString& text);
     const QString& text() const { return caption; }
 };
 
 // An option button; exclusive groups are kept by the logic.
 class Option : public Element {
-public:
+  public:
     explicit Option(QString name) : Element(ElementKind::Option, std::move(name)) {}
     bool checked = false;
 };
 
 class Timer : public Element {
-public:
+  public:
     explicit Timer(QString name) : Element(ElementKind::Timer, std::move(name)) {}
     int intervalMs = 0;
     std::function<void()> onTick;
 };
 
 class ComboBox : public Element {
-public:
+  public:
     explicit ComboBox(QString name) : Element(ElementKind::ComboBox, std::move(name)) {}
     QStringList items;
-    int currentIndex = -1;  // -1: no entry selected
+    int currentIndex = -1; // -1: no entry selected
     std::function<void(int)> onActivated;
-    QString currentText() const { return currentIndex >= 0 && currentIndex < items.size() ? items[currentIndex] : QString(); }
+    QString currentText() const {
+        return currentIndex >= 0 && currentIndex < items.size() ? items[currentIndex] : QString();
+    }
     void clear() {
         items.clear();
         currentIndex = -1;
@@ -132,14 +134,14 @@ public:
 
 // A spreadsheet-like grid. Cells are addressed column first, then row, both counted from 1.
 class Grid : public Element {
-public:
+  public:
     explicit Grid(QString name) : Element(ElementKind::Grid, std::move(name)) {}
 
     struct Column {
         QString header;
         bool hidden = false;
-        double width = 0;      // grid character units; 0 = default width
-        int decimals = -1;     // >= 0: number cell shown with that many decimals
+        double width = 0;  // grid character units; 0 = default width
+        int decimals = -1; // >= 0: number cell shown with that many decimals
         bool thousands = false;
         Align align = Align::Left;
     };
@@ -149,7 +151,7 @@ public:
         std::optional<Align> align;
     };
     struct Span {
-        int col, row, rowCount;  // a merged block of one column
+        int col, row, rowCount; // a merged block of one column
     };
 
     int rowCount() const { return rows_; }
@@ -165,21 +167,21 @@ public:
     CellStyle& styleAt(int col, int row);
     void setRowHeight(int row, double height);
     double rowHeight(int row) const;
-    void clear();  // no rows, no styles, no spans
+    void clear(); // no rows, no styles, no spans
 
     std::vector<Column> columns;
     bool showHeader = true;
     bool showRowHeader = false;
-    int leftColumn = 1;    // first visible (non-frozen) column
-    int activeCol = 0;     // active cell; 0 = none
+    int leftColumn = 1; // first visible (non-frozen) column
+    int activeCol = 0;  // active cell; 0 = none
     int activeRow = 0;
-    double defaultRowHeight = 0;  // 0: the platform's default
+    double defaultRowHeight = 0; // 0: the platform's default
     bool repaintSuspended = false;
     std::vector<Span> spans;
     // The editable columns (column numbers); empty: read-only grid.
     std::vector<int> editableColumns;
 
-    std::function<void(int col, int row)> onCellClick;  // row 0: the header row
+    std::function<void(int col, int row)> onCellClick; // row 0: the header row
     std::function<void(int col, int row)> onCellDoubleClick;
     std::function<void(int col, int row, const QString&)> onCellEdited;
     // Optional finer rule inside the editable columns (for example: subtotal rows stay read-only).
@@ -189,24 +191,23 @@ public:
     // Changes whenever rows, cells or styles change, so a renderer knows when to refresh.
     quint64 revision = 0;
 
-private:
+  private:
     int rows_ = 0;
-    std::vector<QString> cells_;  // row-major, rows_ x columns.size()
+    std::vector<QString> cells_; // row-major, rows_ x columns.size()
     std::map<std::pair<int, int>, CellStyle> styles_;
     std::map<int, double> rowHeights_;
 };
 
 // A window's element table: owns the elements, finds them by name, keeps the focus.
 class ViewForm {
-public:
+  public:
     explicit ViewForm(QString name, QString caption = {});
     QString name;
     QString caption;
     Twips clientArea;
     std::optional<Rgb> background;
 
-    template <class T = Element, class... Args>
-    T* add(Element* parent, Args&&... args) {
+    template <class T = Element, class... Args> T* add(Element* parent, Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = owned.get();
         raw->parent = parent;
@@ -254,7 +255,7 @@ public:
         if (repaintNow) repaintNow();
     }
 
-private:
+  private:
     std::vector<std::unique_ptr<Element>> elements_;
     std::vector<Element*> topLevel_;
     std::map<QString, Element*> index_;
@@ -262,6 +263,6 @@ private:
     quint64 focusRevision_ = 0;
 };
 
-QString indexedName(const QString& base, int index);  // "BTN_HO" , 3 -> "BTN_HO(3)"
+QString indexedName(const QString& base, int index); // "BTN_HO" , 3 -> "BTN_HO(3)"
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -4,7 +4,7 @@
 namespace rollterm {
 
 class WindowHost {
-public:
+  public:
     virtual ~WindowHost() = default;
     // Creates and loads the window when it is not loaded, shows it without waiting (not modal) and brings it
     // to the front.
@@ -14,4 +14,4 @@ public:
     virtual void closeIfLoaded() = 0;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -5,7 +5,7 @@
 namespace rollterm {
 
 class LabelWindow {
-public:
+  public:
     virtual ~LabelWindow() = default;
     // Creates the window, shows it modally and returns when it has unloaded.
     virtual void showModal() = 0;
@@ -14,4 +14,4 @@ public:
     virtual void close() = 0;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

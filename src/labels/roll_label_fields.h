@@ -18,4 +18,4 @@ struct RollLabelFields {
     friend bool operator==(const RollLabelFields&, const RollLabelFields&) = default;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -113,7 +113,7 @@ void FJFQ0107::buildElements() {
     SS = form_.add<Grid>(xPanel2, QStringLiteral("SS"));
     SS->geometry = {60, 60, 15030, 8880};
     SS->showRowHeader = true;
-    SS->fontSize = 9;  // the long log reads better in a smaller face; widths stay in character units
+    SS->fontSize = 9; // the long log reads better in a smaller face; widths stay in character units
     const int totalsTop = 9060;
     auto total = [&](const QString& titleName, const QString& caption, const QString& name, int left) {
         title(xPanel2, titleName, caption, {left, totalsTop, 900, kRowHeight});

@@ -4,11 +4,11 @@
 namespace rollterm {
 
 class ScaleConnection {
-public:
+  public:
     virtual ~ScaleConnection() = default;
     // (Re)connects the scale; true when the port is open afterwards. Writes the connection texts on SP1.
     virtual bool Rs232Conn() = 0;
     virtual void CloseScalePort() = 0;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

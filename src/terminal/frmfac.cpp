@@ -4,7 +4,9 @@
 
 namespace rollterm {
 
-FRMFAC::FRMFAC(TerminalServices services) : s_(std::move(services)) { wireEvents(); }
+FRMFAC::FRMFAC(TerminalServices services) : s_(std::move(services)) {
+    wireEvents();
+}
 
 FRMFAC::~FRMFAC() = default;
 
@@ -21,16 +23,22 @@ void FRMFAC::showPanels(std::initializer_list<Element*> shown) {
         p->visible = std::find(shown.begin(), shown.end(), p) != shown.end();
 }
 
-void FRMFAC::backToStartPanel() { showPanels({view_.SP1}); }
+void FRMFAC::backToStartPanel() {
+    showPanels({view_.SP1});
+}
 
-void FRMFAC::backToBoard() { showPanels({view_.SP3}); }
+void FRMFAC::backToBoard() {
+    showPanels({view_.SP3});
+}
 
 void FRMFAC::setAllMachineButtonsNormal() {
-    for (int i = 1; i <= 60; ++i) view_.BTN_HO[i]->background = kMachineNormal;
+    for (int i = 1; i <= 60; ++i)
+        view_.BTN_HO[i]->background = kMachineNormal;
 }
 
 void FRMFAC::selectInspectionRoom(int option) {
-    for (int i = 1; i <= 4; ++i) view_.OPTIPT[i]->checked = i == option;
+    for (int i = 1; i <= 4; ++i)
+        view_.OPTIPT[i]->checked = i == option;
 }
 
 int FRMFAC::selectedInspectionRoom() const {
@@ -39,9 +47,13 @@ int FRMFAC::selectedInspectionRoom() const {
     return 4;
 }
 
-QString FRMFAC::inspectionRoomCode() const { return QStringLiteral("0%1").arg(selectedInspectionRoom()); }
+QString FRMFAC::inspectionRoomCode() const {
+    return QStringLiteral("0%1").arg(selectedInspectionRoom());
+}
 
-void FRMFAC::OPTIPT_Click(int i) { selectInspectionRoom(i); }
+void FRMFAC::OPTIPT_Click(int i) {
+    selectInspectionRoom(i);
+}
 
 void FRMFAC::openPrintWindow() {
     if (s_.labelWindow) s_.labelWindow->showModal();
@@ -57,8 +69,10 @@ void FRMFAC::wireEvents() {
     v.LBLDATE1->onClick = [this] { LBLDATE1_Click(); };
     v.Timer1->onTick = [this] { Timer1_Timer(); };
 
-    for (int i = 0; i < 12; ++i) v.BTN_NUM[i]->onClick = [this, i] { BTN_NUM_Click(i); };
-    for (int i = 0; i < 27; ++i) v.BTN_STR[i]->onClick = [this, i] { BTN_STR_Click(i); };
+    for (int i = 0; i < 12; ++i)
+        v.BTN_NUM[i]->onClick = [this, i] { BTN_NUM_Click(i); };
+    for (int i = 0; i < 27; ++i)
+        v.BTN_STR[i]->onClick = [this, i] { BTN_STR_Click(i); };
     v.LBLROLL_COUNT->onClick = [this] { LBLROLL_COUNT_Click(); };
     v.SPROLL_COUNT->onClick = [this] { LBLROLL_COUNT_Click(); };
     v.TXTPW->onFocus = [this] { TXTPW_GotFocus(); };
@@ -79,7 +93,8 @@ void FRMFAC::wireEvents() {
     }
     v.BTNSAVE->onClick = [this] { BTNSAVE_Click(); };
     v.BTNCANCEL->onClick = [this] { BTNCANCEL_Click(); };
-    for (int i = 1; i <= 4; ++i) v.OPTIPT[i]->onClick = [this, i] { OPTIPT_Click(i); };
+    for (int i = 1; i <= 4; ++i)
+        v.OPTIPT[i]->onClick = [this, i] { OPTIPT_Click(i); };
 
     v.BTNSNOW->onClick = [this] { BTNSNOW_Click(); };
     v.BTNSBEFORE->onClick = [this] { BTNSBEFORE_Click(); };
@@ -91,14 +106,17 @@ void FRMFAC::wireEvents() {
 
     v.LBLLOT_NO->onClick = [this] { OpenLotPicker(); };
     v.SPLOT_NO->onClick = [this] { OpenLotPicker(); };
-    for (int i = 0; i < 2; ++i) v.cmdLOT_MOVE[i]->onClick = [this, i] { cmdLOT_MOVE_Click(i); };
+    for (int i = 0; i < 2; ++i)
+        v.cmdLOT_MOVE[i]->onClick = [this, i] { cmdLOT_MOVE_Click(i); };
     v.ssLot->onCellClick = [this](int col, int row) { ssLot_Click(col, row); };
     v.btnLot_Close->onClick = [this] { btnLot_Close_Click(); };
 
     v.LBLWORKER->onClick = [this] { OpenWorkerPicker(); };
     v.SPWORKER->onClick = [this] { OpenWorkerPicker(); };
-    for (int i = 1; i <= 7; ++i) v.cmdWORKER_TEAM[i]->onClick = [this, i] { cmdWORKER_TEAM_Click(i); };
-    for (int i = 0; i < 2; ++i) v.cmdMOVE[i]->onClick = [this, i] { cmdMOVE_Click(i); };
+    for (int i = 1; i <= 7; ++i)
+        v.cmdWORKER_TEAM[i]->onClick = [this, i] { cmdWORKER_TEAM_Click(i); };
+    for (int i = 0; i < 2; ++i)
+        v.cmdMOVE[i]->onClick = [this, i] { cmdMOVE_Click(i); };
     v.SS2->onCellClick = [this](int col, int row) { SS2_Click(col, row); };
 
     v.Btn_Barcode->onClick = [this] { Btn_Barcode_Click(); };
@@ -106,4 +124,4 @@ void FRMFAC::wireEvents() {
     v.CmdBarCode_Cancel->onClick = [this] { CmdBarCode_Cancel_Click(); };
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -1,9 +1,9 @@
 #pragma once
 // FRMFAC, the terminal's main window: the operator's whole road from section and machine to a saved, labelled
-// roll. The logic works on the plain view elements of FrmfacView; the ui renders them. Operator events are the
-// methods named after their element and event. The window's concerns are split over files named after them
-// (frmfac_startup, shift_clock, keypad, machine_selection, machine_board, order_takeup, roll_save, shift_list,
-// roll_correction, order_closing, lot_picker, worker_picker, label_reprint).
+// roll. The logic works on the plain view elements of FrmfacView; the ui renders them. Operator events are
+// the methods named after their element and event. The window's concerns are split over files named after
+// them (frmfac_startup, shift_clock, keypad, machine_selection, machine_board, order_takeup, roll_save,
+// shift_list, roll_correction, order_closing, lot_picker, worker_picker, label_reprint).
 
 #include "frame/clock.h"
 #include "frame/db_access.h"
@@ -22,7 +22,7 @@ namespace rollterm {
 
 // Measures how wide a caption is drawn (for the worker name's one- or two-line rule).
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     virtual int widthTwips(const QString& text, double fontSize, bool bold) const = 0;
 };
@@ -44,7 +44,7 @@ struct TerminalServices {
 };
 
 class FRMFAC {
-public:
+  public:
     explicit FRMFAC(TerminalServices services);
     ~FRMFAC();
     FRMFAC(const FRMFAC&) = delete;
@@ -71,8 +71,8 @@ public:
     void UpdateShiftClock();
     bool IsShiftUnchanged() const;
     void Timer1_Timer();
-    QString ProductionDate() const;  // "YYYY/MM/DD"
-    QString ShiftCode() const;       // "D" or "N"
+    QString ProductionDate() const; // "YYYY/MM/DD"
+    QString ShiftCode() const;      // "D" or "N"
 
     // Touch keypad and input focus.
     void HighlightActiveField(const QString& field);
@@ -81,7 +81,7 @@ public:
     void LBLROLL_COUNT_Click();
     void TXTPW_GotFocus();
     void TxtBarcode_GotFocus();
-    void TxtBarcode_Change(const QString& typed);  // typed or scanned on a keyboard
+    void TxtBarcode_Change(const QString& typed); // typed or scanned on a keyboard
 
     // Section and machine selection.
     void BTN_S_Click(int k);
@@ -95,7 +95,7 @@ public:
     void NextRollNumber(int row);
 
     // Roll registration.
-    void OPTIPT_Click(int i);  // inspection room option i (1..4) chosen
+    void OPTIPT_Click(int i); // inspection room option i (1..4) chosen
     void BTNSAVE_Click();
     void BTNCANCEL_Click();
 
@@ -147,7 +147,7 @@ public:
     } LotQueryKeys;
     QString TerminalIp;
 
-private:
+  private:
     void wireEvents();
     // Runs a handler under the general error trap: an error shows its description in the "자료 관리" box and
     // leaves the screen as far as the handler got.
@@ -158,8 +158,8 @@ private:
     void backToBoard();
     void setAllMachineButtonsNormal();
     void selectInspectionRoom(int option);
-    int selectedInspectionRoom() const;  // 1..4; none of 1..3 selected counts as 4
-    QString inspectionRoomCode() const;  // "01".."04"
+    int selectedInspectionRoom() const; // 1..4; none of 1..3 selected counts as 4
+    QString inspectionRoomCode() const; // "01".."04"
     void openPrintWindow();
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }
 
@@ -168,4 +168,4 @@ private:
     std::unique_ptr<DbAccess> TerminalDb;
 };
 
-}  // namespace rollterm
+} // namespace rollterm

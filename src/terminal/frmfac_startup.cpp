@@ -11,7 +11,8 @@ void FRMFAC::Form_Load() {
     TerminalDb->SetConnection(s_.provider);
     if (s_.registerDataSource) s_.registerDataSource();
 
-    for (Element* p : view_.panels()) p->moveTo(3070, 990);
+    for (Element* p : view_.panels())
+        p->moveTo(3070, 990);
     view_.SP3->geometry.width = 11025;
     view_.SP3->geometry.height = 7485;
     showPanels({view_.SP1});
@@ -19,7 +20,8 @@ void FRMFAC::Form_Load() {
 
     const QDate today = s_.clock.now().date();
     view_.LBLDATE->caption = today.toString(QStringLiteral("yyyy / MM / dd"));
-    for (int i = 1; i <= 60; ++i) view_.BTN_HO[i]->visible = false;
+    for (int i = 1; i <= 60; ++i)
+        view_.BTN_HO[i]->visible = false;
 }
 
 void FRMFAC::Form_Activate() {
@@ -86,4 +88,4 @@ void FRMFAC::LBLDATE1_Click() {
     if (s_.requirementLog) s_.requirementLog->openOrRaise();
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -1,6 +1,7 @@
 #pragma once
 // The screen of the main window FRMFAC: every view element under its design name, at its place.
-// All work screens are panels lying on top of one another in the panel area; exactly one is meant to be shown.
+// All work screens are panels lying on top of one another in the panel area; exactly one is meant to be
+// shown.
 
 #include "frame/view_elements.h"
 
@@ -29,9 +30,9 @@ struct FrmfacView {
     std::array<Element*, 27> BTN_STR{};
 
     // Always on screen.
-    std::array<Element*, 8> BTN_S{};     // 1..7
-    std::array<Element*, 8> IMG_S_ON{};  // 1..7
-    std::array<Element*, 61> BTN_HO{};   // 1..60
+    std::array<Element*, 8> BTN_S{};    // 1..7
+    std::array<Element*, 8> IMG_S_ON{}; // 1..7
+    std::array<Element*, 61> BTN_HO{};  // 1..60
     Element* LBLDATE1;
     Element* LBLDATE;
     Element* LBLDN;
@@ -52,7 +53,7 @@ struct FrmfacView {
 
     // SP3: work-order board.
     Element* SP3;
-    std::array<Element*, 6> SPORD{};  // 1..5
+    std::array<Element*, 6> SPORD{}; // 1..5
     std::array<Element*, 6> BTNORD{};
     std::array<Element*, 6> BTNEND{};
     std::array<Element*, 6> LBLSERL{};
@@ -83,7 +84,7 @@ struct FrmfacView {
     Element* LBLWORKER;
     Element* SPWEIGHT;
     Element* LBLWEIGHT;
-    std::array<Option*, 5> OPTIPT{};  // 1..4
+    std::array<Option*, 5> OPTIPT{}; // 1..4
     Element* SPINS;
     Element* BTNSAVE;
     Element* BTNCANCEL;
@@ -106,7 +107,7 @@ struct FrmfacView {
     // SP7: worker picker.
     Element* SP7;
     Grid* SS2;
-    std::array<Element*, 8> cmdWORKER_TEAM{};  // 1..7
+    std::array<Element*, 8> cmdWORKER_TEAM{}; // 1..7
     Element* lblEMP_PAGE;
     std::array<Element*, 2> cmdMOVE{};
     Element* BTNCLOSE;
@@ -130,4 +131,4 @@ struct FrmfacView {
     std::array<Element*, 4> fieldPanels() const { return {SPLOT_NO, SPRPM, SPROLL_COUNT, SPWEIGHT}; }
 };
 
-}  // namespace rollterm
+} // namespace rollterm

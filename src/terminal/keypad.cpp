@@ -5,9 +5,10 @@
 namespace rollterm {
 namespace {
 
-
 // Appending trims the field first: the operator types the value from scratch after a field becomes active.
-QString appended(const QString& text, const QString& ch) { return text.trimmed() + ch; }
+QString appended(const QString& text, const QString& ch) {
+    return text.trimmed() + ch;
+}
 
 // On the start screen the keypad types nothing: a key counts only while one of these panels is shown.
 bool keypadGateOpen(const FrmfacView& v) {
@@ -15,10 +16,11 @@ bool keypadGateOpen(const FrmfacView& v) {
            v.SPBarcode->visible;
 }
 
-}  // namespace
+} // namespace
 
 void FRMFAC::HighlightActiveField(const QString& field) {
-    for (Element* p : view_.fieldPanels()) p->background = kFieldWhite;
+    for (Element* p : view_.fieldPanels())
+        p->background = kFieldWhite;
     if (field == u"SPLOT_NO") {
         view_.SPLOT_NO->background = kFieldActive;
         view_.LBLLOT_NO->caption.clear();
@@ -34,14 +36,21 @@ void FRMFAC::LBLROLL_COUNT_Click() {
     HighlightActiveField(ActiveInputField);
 }
 
-void FRMFAC::TXTPW_GotFocus() { ActiveInputField = QStringLiteral("TXTPW"); }
+void FRMFAC::TXTPW_GotFocus() {
+    ActiveInputField = QStringLiteral("TXTPW");
+}
 
-void FRMFAC::TxtBarcode_GotFocus() { ActiveInputField = QStringLiteral("SPBARCODE"); }
+void FRMFAC::TxtBarcode_GotFocus() {
+    ActiveInputField = QStringLiteral("SPBARCODE");
+}
 
-void FRMFAC::TxtBarcode_Change(const QString& typed) { view_.TxtBarcode->setText(typed); }
+void FRMFAC::TxtBarcode_Change(const QString& typed) {
+    view_.TxtBarcode->setText(typed);
+}
 
 void FRMFAC::BTN_NUM_Click(int index) {
-    static const char16_t* const chars[] = {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9", u"-", u"."};
+    static const char16_t* const chars[] = {u"0", u"1", u"2", u"3", u"4", u"5",
+                                            u"6", u"7", u"8", u"9", u"-", u"."};
     IdleMilliseconds = 0;
     if (!keypadGateOpen(view_) || index < 0 || index > 11) return;
     const QString ch = QString::fromUtf16(chars[index]);
@@ -79,4 +88,4 @@ void FRMFAC::BTN_STR_Click(int index) {
     }
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -28,14 +28,15 @@ double orderButtonFontSize(int captionLength) {
     return 12;
 }
 
-}  // namespace
+} // namespace
 
 void FRMFAC::LoadMachineOrders(const QString& machineCode) {
     guarded([&] {
         view_.SP2->visible = false;
         view_.TXTPW->setText({});
         showPanels({view_.SP3});
-        for (int i = 1; i <= 5; ++i) view_.SPORD[i]->visible = false;
+        for (int i = 1; i <= 5; ++i)
+            view_.SPORD[i]->visible = false;
 
         const QString sql = boardQuery(ProductionDate(), view_.LBLDN->caption, SectionCode, machineCode);
         if (!TerminalDb->OpenRecordset(sql, 1, 3)) {
@@ -44,8 +45,8 @@ void FRMFAC::LoadMachineOrders(const QString& machineCode) {
         }
         if (TerminalDb->IsEof()) {
             s_.messages.show({QStringLiteral("Warning"),
-                              QStringLiteral("등록된 생산스케줄이 없습니다.     ") + texts::crlf + texts::crlf +
-                                  QStringLiteral("Schedule is not registered.     "),
+                              QStringLiteral("등록된 생산스케줄이 없습니다.     ") + texts::crlf +
+                                  texts::crlf + QStringLiteral("Schedule is not registered.     "),
                               BoxIcon::Warning, BoxButtons::Ok});
             TerminalDb->CloseRecordset();
             return;
@@ -72,8 +73,8 @@ void FRMFAC::LoadMachineOrders(const QString& machineCode) {
                 Element* workerLabel = view_.LBLORD_WORKER[r];
                 workerLabel->caption = worker;
                 view_.LBLORD_WORKER1[r]->caption = worker;
-                const bool twoLines = s_.measurer.widthTwips(worker, workerLabel->fontSize, workerLabel->bold) >
-                                      workerLabel->geometry.width;
+                const bool twoLines = s_.measurer.widthTwips(worker, workerLabel->fontSize,
+                                                             workerLabel->bold) > workerLabel->geometry.width;
                 workerLabel->geometry.top = twoLines ? 690 : 810;
 
                 const double target = quantity(TerminalDb->FieldValue(2), "목표량");
@@ -93,11 +94,12 @@ void FRMFAC::LoadMachineOrders(const QString& machineCode) {
                     view_.BTNEND[r]->visible = true;
                 }
             }
-            for (int k = 1; k <= 37; ++k) SS->setCell(k, r, TerminalDb->FieldValue(k - 1));
+            for (int k = 1; k <= 37; ++k)
+                SS->setCell(k, r, TerminalDb->FieldValue(k - 1));
             TerminalDb->MoveNext();
         }
         TerminalDb->CloseRecordset();
     });
 }
 
-}  // namespace rollterm
+} // namespace rollterm

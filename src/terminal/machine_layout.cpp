@@ -28,4 +28,4 @@ QString machineListQuery(const QString& section) {
            QStringLiteral(" ORDER BY MACH_NAME ") + crlf;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -1,7 +1,7 @@
 #pragma once
-// Which machine button each machine of a section lands on: machines sharing their first character fill a column
-// of ten from the top, a new first character starts at the top of the next column, and a group of more than ten
-// flows on into the next column. In section 6 a name beginning with "D" never starts a new column.
+// Which machine button each machine of a section lands on: machines sharing their first character fill a
+// column of ten from the top, a new first character starts at the top of the next column, and a group of more
+// than ten flows on into the next column. In section 6 a name beginning with "D" never starts a new column.
 
 #include <QString>
 #include <QStringList>
@@ -16,4 +16,4 @@ std::vector<int> machineButtonSlots(const QStringList& names, int section);
 // The machine list query of a section ("1".."7"; the code is "0" + section, last two characters).
 QString machineListQuery(const QString& section);
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -28,7 +28,8 @@ void FRMFAC::BTN_S_Click(int k) {
 
 void FRMFAC::LoadSectionMachines(const QString& section) {
     guarded([&] {
-        for (int i = 1; i <= 60; ++i) view_.BTN_HO[i]->visible = false;
+        for (int i = 1; i <= 60; ++i)
+            view_.BTN_HO[i]->visible = false;
         if (!TerminalDb->OpenRecordset(machineListQuery(section), 1, 3)) {
             s_.messages.show(texts::serverError());
             return;
@@ -48,9 +49,10 @@ void FRMFAC::LoadSectionMachines(const QString& section) {
         const std::vector<int> places = machineButtonSlots(names, section.trimmed().toInt());
         for (std::size_t r = 0; r < places.size(); ++r) {
             if (places[r] > 60)
-                throw AppError(QStringLiteral("호기 버튼이 부족합니다: %1번째 호기(%2)를 놓을 자리가 없습니다.")
-                                   .arg(r + 1)
-                                   .arg(names[static_cast<int>(r)]));
+                throw AppError(
+                    QStringLiteral("호기 버튼이 부족합니다: %1번째 호기(%2)를 놓을 자리가 없습니다.")
+                        .arg(r + 1)
+                        .arg(names[static_cast<int>(r)]));
             Element* button = view_.BTN_HO[places[r]];
             button->visible = true;
             button->caption = names[static_cast<int>(r)];
@@ -66,7 +68,8 @@ void FRMFAC::BTN_HO_Click(int i) {
         IdleMilliseconds = 0;
         showPanels({view_.SP3});
         SelectedMachineButton = i;
-        for (int j = 1; j <= 60; ++j) view_.BTN_HO[j]->background = j == i ? kMachineChosen : kMachineNormal;
+        for (int j = 1; j <= 60; ++j)
+            view_.BTN_HO[j]->background = j == i ? kMachineChosen : kMachineNormal;
         LoadMachineOrders(view_.BTN_HO[i]->tag);
     });
 }
@@ -77,4 +80,4 @@ void FRMFAC::SelectionButton_GotFocus() {
     HighlightActiveField(ActiveInputField);
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -18,20 +18,29 @@ double fabricNameFontSize(int length) {
     return 12;
 }
 
-double numberOrZero(const QString& text) { return text.trimmed().isEmpty() ? 0 : text.trimmed().toDouble(); }
+double numberOrZero(const QString& text) {
+    return text.trimmed().isEmpty() ? 0 : text.trimmed().toDouble();
+}
 
 // The inspection room of a terminal by the last three characters of its address.
 int inspectionRoomForAddress(const QString& ip) {
     const int n = static_cast<int>(ip.right(3).toDouble());
     switch (n) {
-    case 161: case 162: return 1;
-    case 163: case 164: return 2;
-    case 165: case 166: return 3;
-    default: return 4;
+    case 161:
+    case 162:
+        return 1;
+    case 163:
+    case 164:
+        return 2;
+    case 165:
+    case 166:
+        return 3;
+    default:
+        return 4;
     }
 }
 
-}  // namespace
+} // namespace
 
 void FRMFAC::BTNORD_Click(int i) {
     guarded([&] {
@@ -50,10 +59,11 @@ void FRMFAC::BTNORD_Click(int i) {
         view_.SSPanel23->background =
             gridCell(SS, ss::COM_CODE, i) == u"0002" ? Rgb{255, 255, 192} : Rgb{192, 255, 255};
         const QString remaining = gridCell(SS, ss::SNAME1, i);
-        QString q = QStringLiteral("선택하신 작지정보는 ") + crlf + QStringLiteral("작지정보 : ") + ProductionDate() +
-                    u' ' + view_.LBLDN->caption.trimmed() + crlf + QStringLiteral("원단명 : ") +
-                    view_.LBLSNAME->caption.trimmed() + crlf;
-        view_.LBLMAKEDATE->caption = view_.LBLDATE1->caption.trimmed() + u' ' + view_.LBLDN->caption.trimmed();
+        QString q = QStringLiteral("선택하신 작지정보는 ") + crlf + QStringLiteral("작지정보 : ") +
+                    ProductionDate() + u' ' + view_.LBLDN->caption.trimmed() + crlf +
+                    QStringLiteral("원단명 : ") + view_.LBLSNAME->caption.trimmed() + crlf;
+        view_.LBLMAKEDATE->caption =
+            view_.LBLDATE1->caption.trimmed() + u' ' + view_.LBLDN->caption.trimmed();
         QString worker = gridCell(SS, ss::EMP_KNAME, i);
         q += QStringLiteral("작업자 : ") + worker + QStringLiteral(" 입니다. ") + crlf;
         if (!worker.isEmpty()) worker += crlf + u'(' + gridCell(SS, ss::WORK_ID, i) + u')';
@@ -80,8 +90,8 @@ void FRMFAC::BTNORD_Click(int i) {
             }
         }
         if (view_.BTNORD[i]->background == kOrderAlert) {
-            s_.messages.ok(QStringLiteral("Warning"), QStringLiteral("오버 생산되었습니다 !\n\nOverProduction !"),
-                           BoxIcon::Warning);
+            s_.messages.ok(QStringLiteral("Warning"),
+                           QStringLiteral("오버 생산되었습니다 !\n\nOverProduction !"), BoxIcon::Warning);
             backToBoard();
             return;
         }
@@ -98,7 +108,9 @@ void FRMFAC::NextRollNumber(int row) {
     guarded([&] {
         const Grid* SS = view_.SS;
         QString highest;
-        if (TerminalDb->OpenRecordset(nextRollNumberQuery(gridCell(SS, ss::MACH_CODE, row), gridCell(SS, ss::ORDER_DATE, row)), 1, 3) &&
+        if (TerminalDb->OpenRecordset(
+                nextRollNumberQuery(gridCell(SS, ss::MACH_CODE, row), gridCell(SS, ss::ORDER_DATE, row)), 1,
+                3) &&
             !TerminalDb->IsEof())
             highest = TerminalDb->FieldValue(0);
         TerminalDb->CloseRecordset();
@@ -106,15 +118,17 @@ void FRMFAC::NextRollNumber(int row) {
         if (!sequence) {
             // 99 rolls of this machine and date are numbered: a wider number would not fit the reprint box.
             view_.LBLROLL_NO->caption.clear();
-            s_.messages.ok(QStringLiteral("Warning"),
-                           QStringLiteral("이 호기의 금일 단번(99)을 모두 사용하였습니다.  관리자에게 문의 하십시오.     ") +
-                               texts::crlf + texts::crlf +
-                               QStringLiteral("No roll number left for this machine today (99 rolls).     "),
-                           BoxIcon::Warning);
+            s_.messages.ok(
+                QStringLiteral("Warning"),
+                QStringLiteral(
+                    "이 호기의 금일 단번(99)을 모두 사용하였습니다.  관리자에게 문의 하십시오.     ") +
+                    texts::crlf + texts::crlf +
+                    QStringLiteral("No roll number left for this machine today (99 rolls).     "),
+                BoxIcon::Warning);
             return;
         }
         view_.LBLROLL_NO->caption = rollNumber(gridCell(SS, ss::MACH_NAME, row), ProductionDate(), *sequence);
     });
 }
 
-}  // namespace rollterm
+} // namespace rollterm

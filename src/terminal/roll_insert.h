@@ -8,7 +8,7 @@ namespace rollterm {
 struct RollRecord {
     QString jobDate, machineCode, orderSerial, shiftCode, rollNumber, lotNumber, rpm, rollCount;
     float billedWeight = 0, scaleWeight = 0;
-    QString inspectionRoom;  // "01".."04"
+    QString inspectionRoom; // "01".."04"
     QString workerCode;
 };
 
@@ -16,4 +16,4 @@ struct RollRecord {
 // checked to be numbers by the caller.
 QString rollInsertStatement(const RollRecord& r);
 
-}  // namespace rollterm
+} // namespace rollterm

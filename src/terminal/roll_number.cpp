@@ -23,8 +23,8 @@ std::optional<QString> nextRollSequence(const QString& highest) {
 }
 
 QString rollNumber(const QString& machineName, const QString& productionDate, const QString& sequence) {
-    return machineName + u'-' + productionDate.mid(2, 2) + productionDate.mid(5, 2) + productionDate.mid(8, 2) +
-           sequence;
+    return machineName + u'-' + productionDate.mid(2, 2) + productionDate.mid(5, 2) +
+           productionDate.mid(8, 2) + sequence;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -17,4 +17,4 @@ std::optional<QString> nextRollSequence(const QString& highestRollNumber);
 // machineName + "-" + characters 3-4, 6-7 and 9-10 of the production date ("YYYY/MM/DD") + sequence.
 QString rollNumber(const QString& machineName, const QString& productionDate, const QString& sequence);
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -14,18 +14,20 @@ void saveMessage(MessageService& m, const QString& korean, const QString& englis
     m.ok(QStringLiteral("Save"), korean + texts::crlf + texts::crlf + english, BoxIcon::Warning);
 }
 
-}  // namespace
+} // namespace
 
 void FRMFAC::BTNSAVE_Click() {
     guarded([&] {
         FrmfacView& v = view_;
         if (v.LBLLOT_NO->caption.trimmed().isEmpty()) {
-            saveMessage(s_.messages, QStringLiteral("LOT NO를 입력하여 주십시오.     "), QStringLiteral("Enter the LOT NO.     "));
+            saveMessage(s_.messages, QStringLiteral("LOT NO를 입력하여 주십시오.     "),
+                        QStringLiteral("Enter the LOT NO.     "));
             return;
         }
         const std::optional<float> weight = scaleWeightOfCaption(v.LBLWEIGHT->caption);
         if (!weight || *weight < 1.0f || *weight > 40.0f) {
-            saveMessage(s_.messages, QStringLiteral("중량을 입력하여 주십시오.     "), QStringLiteral("Enter the weight.     "));
+            saveMessage(s_.messages, QStringLiteral("중량을 입력하여 주십시오.     "),
+                        QStringLiteral("Enter the weight.     "));
             return;
         }
         const Grid* SS = v.SS;
@@ -42,7 +44,8 @@ void FRMFAC::BTNSAVE_Click() {
         r.rollCount = v.LBLROLL_COUNT->caption.trimmed();
         // RPM, roll counter and order serial go into the statement unquoted: each must be a plain number.
         if (!isPlainNumber(r.rpm) || !isPlainNumber(r.rollCount) || !isPlainNumber(r.orderSerial)) {
-            saveMessage(s_.messages, QStringLiteral("RPM 또는 카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     "),
+            saveMessage(s_.messages,
+                        QStringLiteral("RPM 또는 카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     "),
                         QStringLiteral("RPM or COUNT is not a number. Please enter it again.     "));
             return;
         }
@@ -86,4 +89,4 @@ void FRMFAC::BTNCANCEL_Click() {
     setAllMachineButtonsNormal();
 }
 
-}  // namespace rollterm
+} // namespace rollterm

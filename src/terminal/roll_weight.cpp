@@ -22,4 +22,4 @@ std::optional<float> scaleWeightOfCaption(const QString& caption) {
     return w;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

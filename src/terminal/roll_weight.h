@@ -1,7 +1,7 @@
 #pragma once
 // The billed weight of a roll: the scale weight in tenths of a kilogram, rounded up to the next tenth except
-// that an excess of less than 0.01 kg over a tenth is dropped; customer "0002" is billed 0.5 % more. Every step
-// is computed in single precision, as the plant's records always have been.
+// that an excess of less than 0.01 kg over a tenth is dropped; customer "0002" is billed 0.5 % more. Every
+// step is computed in single precision, as the plant's records always have been.
 
 #include <QString>
 
@@ -15,4 +15,4 @@ float CorrectedRollWeight(float weight, const QString& customerCode);
 // not a number (for example an upper-case unit or letters from the scale).
 std::optional<float> scaleWeightOfCaption(const QString& caption);
 
-}  // namespace rollterm
+} // namespace rollterm

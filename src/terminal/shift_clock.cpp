@@ -15,8 +15,12 @@ ShiftMoment shiftAt(const QDateTime& moment) {
     return {QStringLiteral("(Day)"), today};
 }
 
-QString spacedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy / MM / dd")); }
-QString slashedDate(const QDate& d) { return d.toString(QStringLiteral("yyyy/MM/dd")); }
+QString spacedDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy / MM / dd"));
+}
+QString slashedDate(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy/MM/dd"));
+}
 
 void FRMFAC::UpdateShiftClock() {
     const QDateTime now = s_.clock.now();
@@ -27,9 +31,13 @@ void FRMFAC::UpdateShiftClock() {
     view_.LBLDATE->caption = slashedDate(m.productionDate);
 }
 
-bool FRMFAC::IsShiftUnchanged() const { return shiftAt(s_.clock.now()).shiftText == view_.LBLDN->caption; }
+bool FRMFAC::IsShiftUnchanged() const {
+    return shiftAt(s_.clock.now()).shiftText == view_.LBLDN->caption;
+}
 
-QString FRMFAC::ProductionDate() const { return view_.LBLDATE->caption.trimmed(); }
+QString FRMFAC::ProductionDate() const {
+    return view_.LBLDATE->caption.trimmed();
+}
 
 QString FRMFAC::ShiftCode() const {
     return view_.LBLDN->caption == u"(Day)" ? QStringLiteral("D") : QStringLiteral("N");
@@ -46,7 +54,8 @@ void FRMFAC::Timer1_Timer() {
         view_.BTN_HO[i]->background = kMachineNormal;
         view_.BTN_HO[i]->visible = false;
     }
-    for (int k = 1; k <= 7; ++k) view_.BTN_S[k]->visible = true;
+    for (int k = 1; k <= 7; ++k)
+        view_.BTN_S[k]->visible = true;
 }
 
-}  // namespace rollterm
+} // namespace rollterm

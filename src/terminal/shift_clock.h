@@ -8,13 +8,13 @@
 namespace rollterm {
 
 struct ShiftMoment {
-    QString shiftText;    // "(Day)" or "(Night)"
+    QString shiftText; // "(Day)" or "(Night)"
     QDate productionDate;
 };
 
 ShiftMoment shiftAt(const QDateTime& moment);
 
-QString spacedDate(const QDate& d);   // "2026 / 12 / 11"
-QString slashedDate(const QDate& d);  // "2026/12/11"
+QString spacedDate(const QDate& d);  // "2026 / 12 / 11"
+QString slashedDate(const QDate& d); // "2026/12/11"
 
-}  // namespace rollterm
+} // namespace rollterm

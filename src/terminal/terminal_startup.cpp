@@ -25,8 +25,8 @@ DatabaseOptions databaseOptions(const TerminalSettings& settings) {
 }
 
 std::unique_ptr<ConnectionProvider> InitializeDatabaseConnection(const QString& configDir,
-                                                                  const TerminalSettings& settings,
-                                                                  MessageService& messages) {
+                                                                 const TerminalSettings& settings,
+                                                                 MessageService& messages) {
     try {
         auto provider = std::make_unique<ConnectionProvider>(databaseOptions(settings));
         provider->UserId = ReadSiteSetting(configDir, 2);
@@ -46,4 +46,4 @@ std::unique_ptr<ConnectionProvider> InitializeDatabaseConnection(const QString& 
     }
 }
 
-}  // namespace rollterm
+} // namespace rollterm

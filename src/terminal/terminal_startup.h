@@ -18,9 +18,9 @@ bool checkSingleInstance(SingleInstanceGuard& guard, MessageService& messages);
 // examined (a connection that fails shows up as failing queries). Any error (site file missing or unreadable,
 // driver missing) shows the "에러" box and gives nullptr: the program then ends.
 std::unique_ptr<ConnectionProvider> InitializeDatabaseConnection(const QString& configDir,
-                                                                  const TerminalSettings& settings,
-                                                                  MessageService& messages);
+                                                                 const TerminalSettings& settings,
+                                                                 MessageService& messages);
 
 DatabaseOptions databaseOptions(const TerminalSettings& settings);
 
-}  // namespace rollterm
+} // namespace rollterm

@@ -11,18 +11,23 @@
 namespace rollterm::ui {
 namespace {
 
-QColor shade(const QColor& c, int factor) { return factor > 100 ? c.lighter(factor) : c.darker(200 - factor); }
+QColor shade(const QColor& c, int factor) {
+    return factor > 100 ? c.lighter(factor) : c.darker(200 - factor);
+}
 
 Qt::Alignment alignmentOf(Align a) {
     switch (a) {
-    case Align::Center: return Qt::AlignHCenter;
-    case Align::Right: return Qt::AlignRight;
-    case Align::Left: break;
+    case Align::Center:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
     }
     return Qt::AlignLeft;
 }
 
-}  // namespace
+} // namespace
 
 ElementWidget::ElementWidget(Element* element, QWidget* parent) : QWidget(parent), element_(element) {
     setObjectName(element->name);
@@ -63,9 +68,10 @@ void ElementWidget::paintCaption(QPainter& p, const QRect& r) const {
     const QString text = displayText(e.caption);
     int flags = alignmentOf(e.align) | Qt::AlignVCenter;
     if (e.wordWrap) flags |= Qt::TextWordWrap;
-    // The caption keeps its size where it fits; a caption taller than its element is drawn smaller rather than
-    // cut off (the plant's font has taller lines than the one the screen was drawn up with).
-    while (size > 6 && QFontMetrics(elementFont(size, e.bold)).boundingRect(area, flags, text).height() > area.height())
+    // The caption keeps its size where it fits; a caption taller than its element is drawn smaller rather
+    // than cut off (the plant's font has taller lines than the one the screen was drawn up with).
+    while (size > 6 &&
+           QFontMetrics(elementFont(size, e.bold)).boundingRect(area, flags, text).height() > area.height())
         size -= 0.5;
     p.setFont(elementFont(size, e.bold));
     QColor ink = e.foreground ? toColor(*e.foreground) : palette().color(QPalette::ButtonText);
@@ -102,7 +108,7 @@ void ElementWidget::paintEvent(QPaintEvent*) {
         return;
     case ElementKind::Button: {
         QColor ground = !e.face.empty() ? toColor(e.face.ground)
-                                         : (e.background ? toColor(*e.background) : QColor(225, 225, 230));
+                                        : (e.background ? toColor(*e.background) : QColor(225, 225, 230));
         if (!e.enabled) ground = QColor(190, 190, 194);
         if (pressed_) ground = ground.darker(125);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
@@ -180,7 +186,7 @@ void ElementWidget::mouseDoubleClickEvent(QMouseEvent* ev) {
     if (element_->onDoubleClick)
         ViewBinder::deliver(element_->onDoubleClick);
     else if (element_->onClick)
-        ViewBinder::deliver(element_->onClick);  // a quick second tap is another tap
+        ViewBinder::deliver(element_->onClick); // a quick second tap is another tap
 }
 
 void ElementWidget::focusInEvent(QFocusEvent* ev) {
@@ -188,4 +194,4 @@ void ElementWidget::focusInEvent(QFocusEvent* ev) {
     if (element_->onFocus && ev->reason() != Qt::OtherFocusReason) ViewBinder::deliver(element_->onFocus);
 }
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

@@ -10,21 +10,21 @@ namespace rollterm::ui {
 
 class ElementWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     ElementWidget(Element* element, QWidget* parent);
     Element* element() const { return element_; }
 
     // Width in pixels the caption needs on one line (a label that sizes itself to its caption).
     static int captionWidth(const QString& text, double pointSize, bool bold);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void focusInEvent(QFocusEvent*) override;
 
-private:
+  private:
     void paintFace(QPainter& p, const QRect& r, const Face& face) const;
     void paintCaption(QPainter& p, const QRect& r) const;
     void paintOption(QPainter& p) const;
@@ -33,4 +33,4 @@ private:
     bool pressed_ = false;
 };
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

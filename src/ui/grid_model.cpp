@@ -25,7 +25,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         Align a = grid_->columns[index.column()].align;
         if (grid_->columns[index.column()].decimals >= 0) a = Align::Right;
         if (const auto* s = grid_->style(col, row); s && s->align) a = *s->align;
-        const int h = a == Align::Right ? Qt::AlignRight : a == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft;
+        const int h = a == Align::Right    ? Qt::AlignRight
+                      : a == Align::Center ? Qt::AlignHCenter
+                                           : Qt::AlignLeft;
         return QVariant(h | Qt::AlignVCenter);
     }
     default:
@@ -60,9 +62,10 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (grid_->onCellEdited) {
         // The edit is handed on once the cell editor has closed, since the logic may rebuild the grid.
         Grid* g = grid_;
-        QTimer::singleShot(0, this, [g, col, row, text] { ViewBinder::deliver([=] { g->onCellEdited(col, row, text); }); });
+        QTimer::singleShot(
+            0, this, [g, col, row, text] { ViewBinder::deliver([=] { g->onCellEdited(col, row, text); }); });
     }
     return true;
 }
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

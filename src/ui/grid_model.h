@@ -11,9 +11,11 @@ namespace rollterm::ui {
 
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit GridModel(Grid* grid, QObject* parent = nullptr) : QAbstractTableModel(parent), grid_(grid) {}
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : grid_->rowCount(); }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : grid_->rowCount();
+    }
     int columnCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : grid_->columnCount();
     }
@@ -26,8 +28,8 @@ public:
         endResetModel();
     }
 
-private:
+  private:
     Grid* grid_;
 };
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

@@ -15,11 +15,21 @@ BoxAnswer QtMessageService::show(const MessageBox& box) {
     mb.setText(displayText(box.text));
     mb.setFont(elementFont(12, false));
     switch (box.icon) {
-    case BoxIcon::Information: mb.setIcon(QMessageBox::Information); break;
-    case BoxIcon::Warning: mb.setIcon(QMessageBox::Warning); break;
-    case BoxIcon::Error: mb.setIcon(QMessageBox::Critical); break;
-    case BoxIcon::Question: mb.setIcon(QMessageBox::Question); break;
-    case BoxIcon::None: mb.setIcon(QMessageBox::NoIcon); break;
+    case BoxIcon::Information:
+        mb.setIcon(QMessageBox::Information);
+        break;
+    case BoxIcon::Warning:
+        mb.setIcon(QMessageBox::Warning);
+        break;
+    case BoxIcon::Error:
+        mb.setIcon(QMessageBox::Critical);
+        break;
+    case BoxIcon::Question:
+        mb.setIcon(QMessageBox::Question);
+        break;
+    case BoxIcon::None:
+        mb.setIcon(QMessageBox::NoIcon);
+        break;
     }
     if (box.buttons == BoxButtons::YesNo) {
         mb.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -34,4 +44,4 @@ BoxAnswer QtMessageService::show(const MessageBox& box) {
     return r == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

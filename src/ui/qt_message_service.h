@@ -6,11 +6,11 @@
 namespace rollterm::ui {
 
 class QtMessageService final : public MessageService {
-public:
+  public:
     BoxAnswer show(const MessageBox& box) override;
 };
 
 // Marks widgets that are message boxes (their activation does not count as another window of the terminal).
 inline constexpr const char* kMessageBoxProperty = "rollterm_message_box";
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

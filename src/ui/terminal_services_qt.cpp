@@ -9,7 +9,7 @@ namespace {
 
 // The label window as the main window uses it: once it has closed, the main window is active again.
 class ReturningLabelWindow final : public LabelWindow {
-public:
+  public:
     ReturningLabelWindow(std::unique_ptr<LabelWindow> window, std::function<void()>& returned)
         : window_(std::move(window)), returned_(returned) {}
     void showModal() override {
@@ -19,12 +19,12 @@ public:
     bool isLoaded() const override { return window_->isLoaded(); }
     void close() override { window_->close(); }
 
-private:
+  private:
     std::unique_ptr<LabelWindow> window_;
     std::function<void()>& returned_;
 };
 
-}  // namespace
+} // namespace
 
 TerminalServicesQt::TerminalServicesQt(ConnectionProvider& provider, MessageService& messages, Clock& clock,
                                        RollLabelFields& labelFields, const TerminalSettings& settings) {
@@ -34,10 +34,11 @@ TerminalServicesQt::TerminalServicesQt(ConnectionProvider& provider, MessageServ
     };
     requirementLog_ = std::move(log);
     labelWindow_ = std::make_unique<ReturningLabelWindow>(
-        std::make_unique<PrintWindowDialog>(labelFields, printerFromSetting(settings.printer), messages, clock),
+        std::make_unique<PrintWindowDialog>(labelFields, printerFromSetting(settings.printer), messages,
+                                            clock),
         returned);
 }
 
 TerminalServicesQt::~TerminalServicesQt() = default;
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

@@ -16,7 +16,7 @@
 namespace rollterm::ui {
 
 class TerminalServicesQt {
-public:
+  public:
     TerminalServicesQt(ConnectionProvider& provider, MessageService& messages, Clock& clock,
                        RollLabelFields& labelFields, const TerminalSettings& settings);
     ~TerminalServicesQt();
@@ -25,9 +25,9 @@ public:
 
     std::function<void()> returned;
 
-private:
+  private:
     std::unique_ptr<LabelWindow> labelWindow_;
     std::unique_ptr<WindowHost> requirementLog_;
 };
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

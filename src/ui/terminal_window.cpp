@@ -44,7 +44,8 @@ void TerminalWindow::focusWindowChanged() {
     // Another window of the terminal (the requirement log, the label window) became active; message boxes
     // do not count.
     QWidget* active = QApplication::activeWindow();
-    if (active && active != this && !active->property(kMessageBoxProperty).toBool()) otherWindowWasActive_ = true;
+    if (active && active != this && !active->property(kMessageBoxProperty).toBool())
+        otherWindowWasActive_ = true;
 }
 
 void TerminalWindow::activate() {
@@ -63,7 +64,8 @@ void TerminalWindow::returnFromOtherWindow() {
 void TerminalWindow::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // The first showing is the first activation, with or without a window manager to report it.
-    if (!activatedOnce_) QTimer::singleShot(0, this, [this] {
+    if (!activatedOnce_)
+        QTimer::singleShot(0, this, [this] {
             if (!activatedOnce_) activate();
         });
 }
@@ -86,4 +88,4 @@ void TerminalWindow::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

@@ -12,25 +12,25 @@
 namespace rollterm::ui {
 
 class QtTextMeasurer final : public TextMeasurer {
-public:
+  public:
     int widthTwips(const QString& text, double fontSize, bool bold) const override;
 };
 
 class TerminalWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TerminalWindow(FRMFAC& frmfac);
     ~TerminalWindow() override;
     // Another window of the terminal (the label window, the requirement log) has closed or given the
     // terminal back: the main window's activation runs once the present event is handled.
     void returnFromOtherWindow();
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
-private:
+  private:
     void focusWindowChanged();
     void activate();
 
@@ -42,4 +42,4 @@ private:
     bool closing_ = false;
 };
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

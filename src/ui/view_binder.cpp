@@ -26,15 +26,20 @@ std::set<ViewBinder*>& binders() {
 int deliveryDepth = 0;
 
 // Grid widths are in the grid's character units (0: the grid's default of 8.43 characters).
-int columnPixels(double units) { return static_cast<int>((units > 0 ? units : 8.43) * 7.5 + 8); }
-
-}  // namespace
-
-QRect pixelRect(const Twips& t) {
-    return QRect(t.left / kTwipsPerPixel, t.top / kTwipsPerPixel, t.width / kTwipsPerPixel, t.height / kTwipsPerPixel);
+int columnPixels(double units) {
+    return static_cast<int>((units > 0 ? units : 8.43) * 7.5 + 8);
 }
 
-QColor toColor(const Rgb& c) { return QColor(c.r, c.g, c.b); }
+} // namespace
+
+QRect pixelRect(const Twips& t) {
+    return QRect(t.left / kTwipsPerPixel, t.top / kTwipsPerPixel, t.width / kTwipsPerPixel,
+                 t.height / kTwipsPerPixel);
+}
+
+QColor toColor(const Rgb& c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 QFont elementFont(double pointSize, bool bold) {
     QFont f(QStringLiteral("Noto Sans CJK KR"));
@@ -59,7 +64,8 @@ ViewBinder::ViewBinder(ViewForm& form, QWidget* host) : form_(form), host_(host)
         pal.setColor(QPalette::Window, toColor(*form.background));
         host_->setPalette(pal);
     }
-    for (Element* e : form.topLevel()) build(e, host_);
+    for (Element* e : form.topLevel())
+        build(e, host_);
     form.repaintNow = [this] {
         sync();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -110,7 +116,8 @@ QWidget* ViewBinder::build(Element* e, QWidget* parent) {
         if (tb->password) edit->setEchoMode(QLineEdit::Password);
         if (tb->maxLength > 0) edit->setMaxLength(tb->maxLength);
         edit->setFont(elementFont(tb->fontSize, true));
-        edit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; padding: 2px 8px; }"));
+        edit->setStyleSheet(
+            QStringLiteral("QLineEdit { lineedit-password-character: 42; padding: 2px 8px; }"));
         connect(edit, &QLineEdit::textEdited, this, [tb](const QString& text) {
             if (tb->onTextEdited)
                 deliver([tb, text] { tb->onTextEdited(text); });
@@ -127,8 +134,10 @@ QWidget* ViewBinder::build(Element* e, QWidget* parent) {
         combo->setFont(elementFont(cb->fontSize, false));
         connect(combo, &QComboBox::activated, this, [cb](int index) {
             cb->currentIndex = index;
-            if (cb->onActivated) deliver([cb, index] { cb->onActivated(index); });
-            else syncAll();
+            if (cb->onActivated)
+                deliver([cb, index] { cb->onActivated(index); });
+            else
+                syncAll();
         });
         combo->installEventFilter(this);
         w = combo;
@@ -150,11 +159,12 @@ QWidget* ViewBinder::build(Element* e, QWidget* parent) {
         view->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
         view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         // The operator's current cell is the grid's active cell.
-        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [g](const QModelIndex& i) {
-            if (!i.isValid()) return;
-            g->activeCol = i.column() + 1;
-            g->activeRow = i.row() + 1;
-        });
+        connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [g](const QModelIndex& i) {
+                    if (!i.isValid()) return;
+                    g->activeCol = i.column() + 1;
+                    g->activeRow = i.row() + 1;
+                });
         connect(view, &QTableView::clicked, this, [g](const QModelIndex& i) {
             if (g->onCellClick) deliver([g, i] { g->onCellClick(i.column() + 1, i.row() + 1); });
         });
@@ -175,7 +185,8 @@ QWidget* ViewBinder::build(Element* e, QWidget* parent) {
     w->setObjectName(e->name);
     widgets_[e] = w;
     elementOf_[w] = e;
-    for (Element* child : e->children) build(child, w);
+    for (Element* child : e->children)
+        build(child, w);
     return w;
 }
 
@@ -205,7 +216,8 @@ void ViewBinder::syncGrid(Grid* g, QTableView* view) {
             view->setColumnHidden(c, g->columns[c].hidden);
             view->setColumnWidth(c, columnPixels(g->columns[c].width));
         }
-        if (g->defaultRowHeight > 0) view->verticalHeader()->setDefaultSectionSize(static_cast<int>(g->defaultRowHeight));
+        if (g->defaultRowHeight > 0)
+            view->verticalHeader()->setDefaultSectionSize(static_cast<int>(g->defaultRowHeight));
         for (int r = 1; r <= g->rowCount() && r <= 2000; ++r) {
             const double h = g->rowHeight(r);
             if (h > 0 && h != g->defaultRowHeight) view->setRowHeight(r - 1, static_cast<int>(h));
@@ -215,7 +227,8 @@ void ViewBinder::syncGrid(Grid* g, QTableView* view) {
     if (g->leftColumn >= 1 && g->leftColumn <= g->columnCount()) {
         // The first visible column of a paged grid: scroll so that it stands at the left edge.
         int hiddenBefore = 0;
-        for (int c = 0; c < g->leftColumn - 1; ++c) hiddenBefore += view->isColumnHidden(c) ? 1 : 0;
+        for (int c = 0; c < g->leftColumn - 1; ++c)
+            hiddenBefore += view->isColumnHidden(c) ? 1 : 0;
         view->horizontalScrollBar()->setValue(g->leftColumn - 1 - hiddenBefore);
     }
     if (g->activeCol > 0 && g->activeRow > 0) {
@@ -244,7 +257,8 @@ void ViewBinder::syncElement(Element* e) {
             auto* cb = static_cast<ComboBox*>(e);
             auto* combo = static_cast<QComboBox*>(w);
             QStringList now;
-            for (int i = 0; i < combo->count(); ++i) now << combo->itemText(i);
+            for (int i = 0; i < combo->count(); ++i)
+                now << combo->itemText(i);
             if (now != cb->items) {
                 combo->clear();
                 combo->addItems(cb->items);
@@ -260,15 +274,19 @@ void ViewBinder::syncElement(Element* e) {
             break;
         }
     }
-    for (Element* child : e->children) syncElement(child);
+    for (Element* child : e->children)
+        syncElement(child);
 }
 
 void ViewBinder::sync() {
-    for (Element* e : form_.topLevel()) syncElement(e);
+    for (Element* e : form_.topLevel())
+        syncElement(e);
     if (form_.busyPointer != busyPointer_) {
         busyPointer_ = form_.busyPointer;
-        if (busyPointer_) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
+        if (busyPointer_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     }
     if (form_.focusRevision() != focusRevision_) {
         focusRevision_ = form_.focusRevision();
@@ -278,4 +296,4 @@ void ViewBinder::sync() {
     }
 }
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

@@ -1,7 +1,7 @@
 #pragma once
 // Renders a window's plain view elements with Qt widgets and forwards the operator's events to the elements'
-// callbacks. After every event it delivers, every bound window is brought in step with its elements (sync), so
-// the logic never touches a widget. Widgets carry their element's design name as object name.
+// callbacks. After every event it delivers, every bound window is brought in step with its elements (sync),
+// so the logic never touches a widget. Widgets carry their element's design name as object name.
 
 #include "frame/view_elements.h"
 
@@ -19,7 +19,7 @@ namespace rollterm::ui {
 
 class ViewBinder : public QObject {
     Q_OBJECT
-public:
+  public:
     // Builds the widgets of all elements of the form inside host (host is sized to the form's client area).
     ViewBinder(ViewForm& form, QWidget* host);
     ~ViewBinder() override;
@@ -35,7 +35,7 @@ public:
     // Runs an element callback as an operator event: the callback, then syncAll.
     static void deliver(const std::function<void()>& callback);
 
-private:
+  private:
     QWidget* build(Element* e, QWidget* parent);
     void syncElement(Element* e);
     void syncGrid(Grid* g, QTableView* view);
@@ -54,9 +54,10 @@ private:
 // Pixel geometry of twips.
 QRect pixelRect(const Twips& t);
 QColor toColor(const Rgb& c);
-// The font of an element's caption: the plant terminal's face (Noto Sans CJK KR), the element's size and weight.
+// The font of an element's caption: the plant terminal's face (Noto Sans CJK KR), the element's size and
+// weight.
 QFont elementFont(double pointSize, bool bold);
 // Captions keep the operator's CR LF line breaks; widgets want plain line feeds.
 QString displayText(const QString& caption);
 
-}  // namespace rollterm::ui
+} // namespace rollterm::ui

@@ -24,10 +24,11 @@ struct SqliteFixture : ::testing::Test {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(SqliteFixture, ResultSetIsReadCompletelyWithNullAsEmptyText) {
-    ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO T VALUES ('a', 12.5, 3), (NULL, NULL, 4), ('김', 0, NULL)")));
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("INSERT INTO T VALUES ('a', 12.5, 3), (NULL, NULL, 4), ('김', 0, NULL)")));
     ASSERT_TRUE(db.OpenRecordset(QStringLiteral("SELECT A, B, C FROM T ORDER BY C"), 1, 3));
     ASSERT_FALSE(db.IsEof());
     EXPECT_EQ(db.RecordCount(), 3);

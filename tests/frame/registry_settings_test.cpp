@@ -33,8 +33,9 @@ TEST(RegistrySettings, MissingFileGivesEmptyTextAndDefaults) {
 
 TEST(RegistrySettings, TerminalSettingsAreRead) {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("registry.ini")),
-              "[VQCONF_VIZA]\nEXIT_CODE=7788 \nSCALE_DEVICE=/dev/ttyUSB0\nPRINTER=file:out\nDB_DRIVER=odbc\n");
+    writeFile(
+        dir.filePath(QStringLiteral("registry.ini")),
+        "[VQCONF_VIZA]\nEXIT_CODE=7788 \nSCALE_DEVICE=/dev/ttyUSB0\nPRINTER=file:out\nDB_DRIVER=odbc\n");
     const TerminalSettings s = readTerminalSettings(dir.path());
     EXPECT_EQ(s.exitCode, QStringLiteral("7788 ")) << "the exit code is kept exactly";
     EXPECT_EQ(s.scaleDevice, QStringLiteral("/dev/ttyUSB0"));

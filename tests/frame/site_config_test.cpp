@@ -27,7 +27,7 @@ QString writeSiteFile(const QTemporaryDir& dir, const QByteArray& content) {
     return dir.path();
 }
 
-}  // namespace
+} // namespace
 
 TEST(SiteConfig, RecordOf121CharactersGivesTheFourSettingsTrimmed) {
     const QString record = composeSiteRecord(plantRecord());
@@ -54,7 +54,8 @@ TEST(SiteConfig, ScramblingHidesTheTextAndDescramblingRestoresIt) {
     const QString scrambled = scrambleSiteText(plain);
     EXPECT_NE(scrambled, plain);
     EXPECT_FALSE(scrambled.contains(QStringLiteral("KNITPROD")));
-    for (QChar c : scrambled) EXPECT_TRUE(c.unicode() >= 32 && c.unicode() <= 126);
+    for (QChar c : scrambled)
+        EXPECT_TRUE(c.unicode() >= 32 && c.unicode() <= 126);
     EXPECT_EQ(descrambleSiteText(scrambled), plain);
 }
 
@@ -75,7 +76,8 @@ TEST(SiteConfig, FileItemsAreTrimmedAndJoinedWithCommas) {
 }
 
 TEST(SiteConfig, WrittenFileReadsBackForManyRecords) {
-    // Every record must survive the file's item split, whatever commas, blanks and quotes the scrambling makes.
+    // Every record must survive the file's item split, whatever commas, blanks and quotes the scrambling
+    // makes.
     QTemporaryDir dir;
     for (int i = 0; i < 300; ++i) {
         SiteRecord r = plantRecord();
@@ -106,9 +108,9 @@ TEST(SiteConfig, InstallationToolWritesAFileTheTerminalReads) {
     QTemporaryDir dir;
     QProcess tool;
     tool.start(programPath(QStringLiteral("rollterm-siteconf")),
-               {QStringLiteral("write"), QStringLiteral("--config-dir"), dir.path(), QStringLiteral("--server"),
-                QStringLiteral("PLANT-SQL01"), QStringLiteral("--user"), QStringLiteral("knit_terminal"),
-                QStringLiteral("--database"), QStringLiteral("KNITPROD")});
+               {QStringLiteral("write"), QStringLiteral("--config-dir"), dir.path(),
+                QStringLiteral("--server"), QStringLiteral("PLANT-SQL01"), QStringLiteral("--user"),
+                QStringLiteral("knit_terminal"), QStringLiteral("--database"), QStringLiteral("KNITPROD")});
     ASSERT_TRUE(tool.waitForStarted());
     tool.write("pa,ss \"word\"\n");
     tool.closeWriteChannel();

@@ -86,7 +86,7 @@ TEST_F(Dialog, QueryButtonFillsTheGridAndTheMemoEditIsSavedWithF3) {
     EXPECT_FALSE(grid->model()->flags(grid->model()->index(2, 14)) & Qt::ItemIsEditable);
     ASSERT_TRUE(grid->model()->flags(grid->model()->index(0, 14)) & Qt::ItemIsEditable);
     ASSERT_TRUE(grid->model()->setData(grid->model()->index(1, 14), QStringLiteral("새 메모"), Qt::EditRole));
-    QCoreApplication::processEvents();  // the edit reaches the logic once the cell editor has closed
+    QCoreApplication::processEvents(); // the edit reaches the logic once the cell editor has closed
     EXPECT_EQ(grid->model()->index(0, 14).data().toString(), QStringLiteral("새 메모")) << "the whole step";
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_F3);
@@ -105,7 +105,7 @@ TEST_F(Dialog, AMemoTypedIntoTheCellEditorIsSaved) {
     ASSERT_NE(editor, nullptr) << "the memo cell opens an editor";
     QTest::keyClicks(editor, QStringLiteral("Rush 2"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20);  // the edit reaches the logic once the cell editor has closed
+    QTest::qWait(20); // the edit reaches the logic once the cell editor has closed
     EXPECT_EQ(logic().SS->cell(15, 2), QStringLiteral("Rush 2")) << "the whole step takes the memo";
     EXPECT_EQ(grid->model()->index(0, 14).data().toString(), QStringLiteral("Rush 2"));
     grid->setFocus();

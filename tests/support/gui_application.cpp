@@ -6,4 +6,4 @@ namespace rollterm::testing {
 std::unique_ptr<QCoreApplication> makeTestApplication(int& argc, char** argv) {
     return std::make_unique<QApplication>(argc, argv);
 }
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

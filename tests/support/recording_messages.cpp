@@ -11,4 +11,4 @@ BoxAnswer RecordingMessages::show(const MessageBox& box) {
     return a;
 }
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

@@ -9,13 +9,13 @@
 namespace rollterm::testing {
 
 class RecordingMessages final : public MessageService {
-public:
+  public:
     BoxAnswer show(const MessageBox& box) override;
     std::vector<MessageBox> shown;
-    std::deque<BoxAnswer> answers;  // for Yes/No boxes, in order
+    std::deque<BoxAnswer> answers; // for Yes/No boxes, in order
     void answer(std::initializer_list<BoxAnswer> a) { answers.insert(answers.end(), a); }
     const MessageBox& last() const { return shown.back(); }
     void clear() { shown.clear(); }
 };
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

@@ -10,4 +10,4 @@ void TestClock::waitSeconds(float seconds) {
     now_ = now_.addMSecs(static_cast<qint64>(seconds * 1000.0f));
 }
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

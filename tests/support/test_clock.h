@@ -8,18 +8,20 @@
 namespace rollterm::testing {
 
 class TestClock final : public Clock {
-public:
+  public:
     explicit TestClock(QDateTime start = QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
     QDateTime now() const override { return now_; }
     void waitSeconds(float seconds) override;
     void set(const QDateTime& t) { now_ = t; }
-    void set(int y, int mo, int d, int h, int mi, int s = 0) { now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+    void set(int y, int mo, int d, int h, int mi, int s = 0) {
+        now_ = QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    }
     // Runs during every wait, as the event loop would (for example to deliver timer ticks).
     std::function<void(float)> duringWait;
     float waitedSeconds = 0;
 
-private:
+  private:
     QDateTime now_;
 };
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

@@ -7,9 +7,15 @@
 
 namespace rollterm::testing {
 
-QString buildDir() { return QStringLiteral(ROLLTERM_BUILD_DIR); }
-QString sourceDir() { return QStringLiteral(ROLLTERM_SOURCE_DIR); }
-QString programPath(const QString& name) { return buildDir() + QStringLiteral("/src/app/") + name; }
+QString buildDir() {
+    return QStringLiteral(ROLLTERM_BUILD_DIR);
+}
+QString sourceDir() {
+    return QStringLiteral(ROLLTERM_SOURCE_DIR);
+}
+QString programPath(const QString& name) {
+    return buildDir() + QStringLiteral("/src/app/") + name;
+}
 
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -24,4 +30,4 @@ QByteArray readFile(const QString& path) {
     return f.readAll();
 }
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

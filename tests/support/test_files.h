@@ -1,16 +1,16 @@
 #pragma once
 // Files for tests: a fresh temporary folder per test, and the paths of the build and source trees.
 
-#include <QString>
 #include <QFileInfo>
+#include <QString>
 #include <QTemporaryDir>
 
 namespace rollterm::testing {
 
-QString buildDir();   // the CMake build tree (for the project's programs)
-QString sourceDir();  // the source tree
-QString programPath(const QString& name);  // a program built by the project, e.g. "rollterm-siteconf"
+QString buildDir();                       // the CMake build tree (for the project's programs)
+QString sourceDir();                      // the source tree
+QString programPath(const QString& name); // a program built by the project, e.g. "rollterm-siteconf"
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing

@@ -1,5 +1,5 @@
-// Test programs run with a Qt application object, so the Qt parts (SQL drivers, timers, serial ports) behave as
-// in the terminal. Widget tests create their own QApplication through ROLLTERM_WIDGET_TESTS.
+// Test programs run with a Qt application object, so the Qt parts (SQL drivers, timers, serial ports) behave
+// as in the terminal. Widget tests create their own QApplication through ROLLTERM_WIDGET_TESTS.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>

@@ -20,11 +20,12 @@ QStringList shownPanels(FrmfacView& v) {
 
 int visibleMachineButtons(FrmfacView& v) {
     int n = 0;
-    for (int i = 1; i <= 60; ++i) n += v.BTN_HO[i]->visible ? 1 : 0;
+    for (int i = 1; i <= 60; ++i)
+        n += v.BTN_HO[i]->visible ? 1 : 0;
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Startup, SecondInstanceIsRefusedWithTheWarningBox) {
     QTemporaryDir lockDir;
@@ -36,9 +37,12 @@ TEST(Startup, SecondInstanceIsRefusedWithTheWarningBox) {
     SingleInstanceGuard again(lockDir.path());
     EXPECT_FALSE(checkSingleInstance(again, messages));
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Warning"),
-                                           QStringLiteral("프로그램이 이미 실행중입니다.     \r\n\r\nThe program is already running.     "),
-                                           BoxIcon::Information, BoxButtons::Ok}));
+    EXPECT_EQ(
+        messages.last(),
+        (MessageBox{
+            QStringLiteral("Warning"),
+            QStringLiteral("프로그램이 이미 실행중입니다.     \r\n\r\nThe program is already running.     "),
+            BoxIcon::Information, BoxButtons::Ok}));
 }
 
 TEST(Startup, MissingOrUnusableConfigurationEndsWithTheErrorBox) {
@@ -47,9 +51,12 @@ TEST(Startup, MissingOrUnusableConfigurationEndsWithTheErrorBox) {
     TerminalSettings settings = readTerminalSettings(dir.path());
     EXPECT_EQ(InitializeDatabaseConnection(dir.path(), settings, messages), nullptr);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("에러"),
-                                           QStringLiteral("프로그램 초기화에 실패하여 강제종료됩니다.\n프로그램 종료후 다시 시도해 주십시요."),
-                                           BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(
+        messages.last(),
+        (MessageBox{QStringLiteral("에러"),
+                    QStringLiteral(
+                        "프로그램 초기화에 실패하여 강제종료됩니다.\n프로그램 종료후 다시 시도해 주십시요."),
+                    BoxIcon::Warning, BoxButtons::Ok}));
 
     // A readable site file with an unknown database driver fails the same way.
     writeFile(dir.filePath(QLatin1String(kSiteFileName)), siteFileContent({u'1', "srv", "user", "pw", "db"}));
@@ -73,7 +80,8 @@ TEST_F(FrameBehaviour, AfterStartTheStartPanelShowsAndNoMachineButton) {
     FrmfacView& v = f->view();
     EXPECT_EQ(shownPanels(v), QStringList{QStringLiteral("SP1")});
     EXPECT_EQ(visibleMachineButtons(v), 0);
-    for (int k = 1; k <= 7; ++k) EXPECT_TRUE(v.BTN_S[k]->visible);
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_TRUE(v.BTN_S[k]->visible);
     for (Element* p : v.panels()) {
         EXPECT_EQ(p->geometry.left, 3070) << p->name.toStdString();
         EXPECT_EQ(p->geometry.top, 990) << p->name.toStdString();
@@ -85,7 +93,7 @@ TEST_F(FrameBehaviour, AfterStartTheStartPanelShowsAndNoMachineButton) {
 }
 
 TEST_F(FrameBehaviour, LoadWritesTodayInTheSpacedFormBeforeTheFirstTick) {
-    clock.set(2026, 12, 11, 3, 0);  // night shift: the first tick will turn it into the 10th
+    clock.set(2026, 12, 11, 3, 0); // night shift: the first tick will turn it into the 10th
     startWindow();
     // startWindow ticks once; a fresh window before its tick shows today.
     TerminalServices s{clock, messages, *provider, measurer, settings, labels};
@@ -154,12 +162,13 @@ TEST_F(FrameBehaviour, ExitCodeComesFromTheTerminalSetting) {
 
 TEST_F(FrameBehaviour, IdleTimeoutReturnsToTheStartScreenOnlyWithoutWork) {
     FrmfacView& v = f->view();
-    clock.set(2026, 12, 11, 18, 41);  // the shift has changed meanwhile
+    clock.set(2026, 12, 11, 18, 41); // the shift has changed meanwhile
     f->IdleMilliseconds = 0;
     f->WorkInProgress = 1;
     v.SP1->visible = false;
     v.SP4->visible = true;
-    for (int t = 0; t < 500; ++t) f->Timer1_Timer();
+    for (int t = 0; t < 500; ++t)
+        f->Timer1_Timer();
     EXPECT_TRUE(v.SP4->visible) << "an order being worked on is never interrupted";
     EXPECT_EQ(v.LBLDN->caption, QStringLiteral("(Day)")) << "the shift is not refreshed while busy";
     EXPECT_FALSE(f->IsShiftUnchanged());
@@ -168,7 +177,8 @@ TEST_F(FrameBehaviour, IdleTimeoutReturnsToTheStartScreenOnlyWithoutWork) {
     v.LBLWEIGHT->caption = QStringLiteral("12.5kg");
     v.BTN_HO[5]->visible = true;
     v.BTN_S[2]->visible = false;
-    for (int t = 0; t < 119; ++t) f->Timer1_Timer();
+    for (int t = 0; t < 119; ++t)
+        f->Timer1_Timer();
     EXPECT_TRUE(v.SP4->visible) << "59.5 seconds are not yet idle";
     f->Timer1_Timer();
     EXPECT_EQ(shownPanels(v), QStringList{QStringLiteral("SP1")});
@@ -203,7 +213,7 @@ TEST_F(FrameBehaviour, ExitPanelDuringRollEntryDiscardsTheEntry) {
 TEST_F(FrameBehaviour, CloseOnTheWorkerPickerReturnsToTheRollPanelOnly) {
     FrmfacView& v = f->view();
     v.SP7->visible = true;
-    v.SP1->visible = true;  // whatever SP1..SP6 show stays as it is
+    v.SP1->visible = true; // whatever SP1..SP6 show stays as it is
     v.SP4->visible = false;
     f->BTNCLOSE_Click();
     EXPECT_FALSE(v.SP7->visible);
@@ -221,7 +231,7 @@ TEST_F(FrameBehaviour, KeypadTypesIntoTheActiveField) {
         const char* field;
         Element* target;
         const char* start;
-        std::vector<std::pair<bool, int>> keys;  // (digit key?, index)
+        std::vector<std::pair<bool, int>> keys; // (digit key?, index)
         const char* result;
     } cases[] = {
         {"SPROLL_COUNT", v.LBLROLL_COUNT, " 7 ", {{true, digit1}, {true, 2}}, "712"},
@@ -230,7 +240,7 @@ TEST_F(FrameBehaviour, KeypadTypesIntoTheActiveField) {
         {"SPROLL_COUNT", v.LBLROLL_COUNT, "12", {{false, clear}}, ""},
         {"SPLOT_NO", v.LBLLOT_NO, "L", {{false, letterA}, {true, digit1}}, "LA1"},
         {"SPLOT_NO", v.LBLLOT_NO, "L1", {{false, clear}}, ""},
-        {"SPLOT_NO", v.LBLLOT_NO, "L1", {{false, 30}}, ""},  // keys outside the alphabet clear too
+        {"SPLOT_NO", v.LBLLOT_NO, "L1", {{false, 30}}, ""}, // keys outside the alphabet clear too
         {"SPWEIGHT", v.LBLWEIGHT, "12.5kg", {{true, digit1}, {false, letterA}}, "12.5kg"},
         {"SPWEIGHT", v.LBLWEIGHT, "12.5kg", {{false, clear}}, ""},
         {"SPRPM", v.LBLRPM, "24", {{true, digit1}, {false, clear}}, "24"},
@@ -240,7 +250,8 @@ TEST_F(FrameBehaviour, KeypadTypesIntoTheActiveField) {
         f->ActiveInputField = QLatin1String(c.field);
         c.target->caption = QLatin1String(c.start);
         f->IdleMilliseconds = 9000;
-        for (auto [digit, i] : c.keys) digit ? f->BTN_NUM_Click(i) : f->BTN_STR_Click(i);
+        for (auto [digit, i] : c.keys)
+            digit ? f->BTN_NUM_Click(i) : f->BTN_STR_Click(i);
         EXPECT_EQ(c.target->caption, QLatin1String(c.result)) << c.field << " " << c.start;
         EXPECT_EQ(f->IdleMilliseconds, 0);
     }
@@ -249,7 +260,8 @@ TEST_F(FrameBehaviour, KeypadTypesIntoTheActiveField) {
 TEST_F(FrameBehaviour, KeypadOnTheExitCodeAndTheReprintBox) {
     FrmfacView& v = f->view();
     f->LBL_DblClick();
-    for (int d : {4, 6, 1, 9}) f->BTN_NUM_Click(d);
+    for (int d : {4, 6, 1, 9})
+        f->BTN_NUM_Click(d);
     EXPECT_EQ(v.TXTPW->text(), QStringLiteral("4619"));
     f->BTN_STR_Click(26);
     EXPECT_EQ(v.TXTPW->text(), QString());
@@ -259,7 +271,8 @@ TEST_F(FrameBehaviour, KeypadOnTheExitCodeAndTheReprintBox) {
     v.SPBarcode->visible = true;
     v.form.setFocus(v.TxtBarcode);
     EXPECT_EQ(f->ActiveInputField, QStringLiteral("SPBARCODE"));
-    for (int i = 0; i < 14; ++i) f->BTN_NUM_Click(i % 10);
+    for (int i = 0; i < 14; ++i)
+        f->BTN_NUM_Click(i % 10);
     EXPECT_EQ(v.TxtBarcode->text(), QStringLiteral("0123456789012")) << "the fourteenth character is dropped";
     f->BTN_STR_Click(26);
     EXPECT_EQ(v.TxtBarcode->text(), QString());
@@ -288,7 +301,8 @@ TEST_F(FrameBehaviour, ChoosingAFieldHighlightsAndEmptiesIt) {
     EXPECT_EQ(v.SPLOT_NO->background, kFieldWhite);
     v.LBLROLL_COUNT->caption = QStringLiteral("77");
     f->SelectionButton_GotFocus();
-    for (Element* p : v.fieldPanels()) EXPECT_EQ(p->background, kFieldWhite);
+    for (Element* p : v.fieldPanels())
+        EXPECT_EQ(p->background, kFieldWhite);
     EXPECT_EQ(v.LBLROLL_COUNT->caption, QStringLiteral("77")) << "whitening clears nothing";
     EXPECT_EQ(f->ActiveInputField, QString());
 }

@@ -10,7 +10,7 @@ using namespace rollterm::testing;
 namespace {
 
 class OperatorRoad : public TerminalFixture {
-protected:
+  protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         addSmallPlant();
@@ -25,43 +25,52 @@ protected:
 };
 
 const QString serverErrorText =
-    QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     \r\n\r\nServer not connected, please contact the administrator     ");
+    QStringLiteral("서버와의 연결이 원활하지 않습니다.  관리자에게 문의 하십시오.     \r\n\r\nServer not "
+                   "connected, please contact the administrator     ");
 
-}  // namespace
+} // namespace
 
 TEST_F(OperatorRoad, SectionFillsTheMachineButtonsInColumns) {
     for (auto [code, name] : {std::pair{"A1", "A01"}, {"A2", "A02"}, {"B1", "B01"}, {"X9", "A03"}})
-        addMachine(QLatin1String(code), QLatin1String(name), QStringLiteral("03"), code == std::string_view("X9") ? QStringLiteral("N") : QStringLiteral("Y"));
+        addMachine(QLatin1String(code), QLatin1String(name), QStringLiteral("03"),
+                   code == std::string_view("X9") ? QStringLiteral("N") : QStringLiteral("Y"));
     f->BTN_S_Click(3);
     EXPECT_FALSE(v().BTN_S[3]->visible) << "the pressed section shows its selected look";
-    for (int k : {1, 2, 4, 5, 6, 7}) EXPECT_TRUE(v().BTN_S[k]->visible);
+    for (int k : {1, 2, 4, 5, 6, 7})
+        EXPECT_TRUE(v().BTN_S[k]->visible);
     EXPECT_EQ(f->SectionCode, QStringLiteral("03"));
     EXPECT_EQ(statements.last(), machineListQuery(QStringLiteral("3")));
     QStringList shown;
     for (int i = 1; i <= 60; ++i)
-        if (v().BTN_HO[i]->visible) shown << QStringLiteral("%1:%2/%3").arg(i).arg(v().BTN_HO[i]->caption, v().BTN_HO[i]->tag);
+        if (v().BTN_HO[i]->visible)
+            shown << QStringLiteral("%1:%2/%3").arg(i).arg(v().BTN_HO[i]->caption, v().BTN_HO[i]->tag);
     EXPECT_EQ(shown, (QStringList{"1:A01/A1", "2:A02/A2", "11:B01/B1"}));
 
-    f->BTN_S_Click(5);  // no machine in use there
+    f->BTN_S_Click(5); // no machine in use there
     EXPECT_TRUE(v().BTN_S[3]->visible);
-    for (int i = 1; i <= 60; ++i) EXPECT_FALSE(v().BTN_HO[i]->visible);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_FALSE(v().BTN_HO[i]->visible);
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(OperatorRoad, MoreMachinesThanButtonsStopsWithTheErrorBox) {
-    for (int i = 0; i < 7; ++i) addMachine(QStringLiteral("K%1").arg(i), QString(QChar(u'A' + i)) + QStringLiteral("01"), QStringLiteral("04"));
+    for (int i = 0; i < 7; ++i)
+        addMachine(QStringLiteral("K%1").arg(i), QString(QChar(u'A' + i)) + QStringLiteral("01"),
+                   QStringLiteral("04"));
     f->BTN_S_Click(4);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.last().title, QStringLiteral("자료 관리"));
     EXPECT_EQ(messages.last().icon, BoxIcon::Warning);
-    for (int i : {1, 11, 21, 31, 41, 51}) EXPECT_TRUE(v().BTN_HO[i]->visible) << i;
+    for (int i : {1, 11, 21, 31, 41, 51})
+        EXPECT_TRUE(v().BTN_HO[i]->visible) << i;
 }
 
 TEST_F(OperatorRoad, MachineQueryFailureShowsTheServerErrorBox) {
     sql(QStringLiteral("DROP TABLE MK_MACHINE"));
     f->BTN_S_Click(1);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Server Error"), serverErrorText, BoxIcon::Error, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Server Error"), serverErrorText, BoxIcon::Error, BoxButtons::Ok}));
 }
 
 TEST_F(OperatorRoad, MachineChoiceShowsTheBoardWithOneOrder) {
@@ -70,14 +79,18 @@ TEST_F(OperatorRoad, MachineChoiceShowsTheBoardWithOneOrder) {
     EXPECT_TRUE(v().SP3->visible);
     EXPECT_FALSE(v().SP1->visible);
     int grey = 0;
-    for (int i = 1; i <= 60; ++i) grey += v().BTN_HO[i]->background == kMachineChosen ? 1 : 0;
+    for (int i = 1; i <= 60; ++i)
+        grey += v().BTN_HO[i]->background == kMachineChosen ? 1 : 0;
     EXPECT_EQ(grey, 1);
-    EXPECT_EQ(statements.last(), boardQuery(QStringLiteral("2026/12/11"), QStringLiteral("(Day)"), QStringLiteral("01"), QStringLiteral("M12")));
+    EXPECT_EQ(statements.last(), boardQuery(QStringLiteral("2026/12/11"), QStringLiteral("(Day)"),
+                                            QStringLiteral("01"), QStringLiteral("M12")));
     EXPECT_TRUE(v().SPORD[1]->visible);
-    for (int i = 2; i <= 5; ++i) EXPECT_FALSE(v().SPORD[i]->visible);
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_FALSE(v().SPORD[i]->visible);
     EXPECT_FALSE(v().BTNEND[1]->visible) << "the only open order cannot be closed before its target";
     EXPECT_EQ(v().BTNORD[1]->background, kOrderNormal);
-    EXPECT_TRUE(v().BTNORD[1]->caption.startsWith(QStringLiteral("[ST-100] 싱글 저지 30수 - 네이비\r\n     LOT NO : L-01   ")));
+    EXPECT_TRUE(v().BTNORD[1]->caption.startsWith(
+        QStringLiteral("[ST-100] 싱글 저지 30수 - 네이비\r\n     LOT NO : L-01   ")));
     EXPECT_EQ(v().LBLORD_TARGETS[1]->caption, QStringLiteral("500.00"));
     EXPECT_EQ(v().LBLORD_MAKE[1]->caption, QStringLiteral("0.00"));
     EXPECT_EQ(v().LBLORD_MAKE[1]->foreground, (Rgb{128, 128, 128}));
@@ -103,7 +116,7 @@ TEST_F(OperatorRoad, SevenOrdersFillFiveSlotsInOrderAndSevenGridRows) {
         o.serl = n;
         o.nameNo = n;
         o.combo = QStringLiteral("C%1").arg(n);
-        o.insDate = QStringLiteral("2026-12-0%1 08:00:00").arg(8 - n);  // placed in reverse order
+        o.insDate = QStringLiteral("2026-12-0%1 08:00:00").arg(8 - n); // placed in reverse order
         addOrder(o);
     }
     chooseMachine();
@@ -134,11 +147,13 @@ TEST_F(OperatorRoad, OutputAboveTargetAndLongWorkerName) {
 }
 
 TEST_F(OperatorRoad, OrderButtonFontFollowsTheCaptionLength) {
-    // The caption before the remaining-quantity text is the display name, CR LF, "     LOT NO : " and the lot.
+    // The caption before the remaining-quantity text is the display name, CR LF, "     LOT NO : " and the
+    // lot.
     struct Case {
         int nameLength;
         double size;
-    } cases[] = {{40, 12}, {48, 12}, {49, 11}, {57, 11}, {58, 10}, {60, 10}, {66, 10}, {67, 9}, {75, 9}, {76, 8}};
+    } cases[] = {{40, 12}, {48, 12}, {49, 11}, {57, 11}, {58, 10},
+                 {60, 10}, {66, 10}, {67, 9},  {75, 9},  {76, 8}};
     int n = 0;
     for (const Case& c : cases) {
         ++n;
@@ -174,11 +189,14 @@ TEST_F(OperatorRoad, NoOrderShowsTheScheduleWarning) {
     addOrder(closed);
     chooseMachine();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Warning"),
-                                           QStringLiteral("등록된 생산스케줄이 없습니다.     \r\n\r\nSchedule is not registered.     "),
-                                           BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Warning"),
+                          QStringLiteral(
+                              "등록된 생산스케줄이 없습니다.     \r\n\r\nSchedule is not registered.     "),
+                          BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_TRUE(v().SP3->visible);
-    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(v().SPORD[i]->visible);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_FALSE(v().SPORD[i]->visible);
 }
 
 TEST_F(OperatorRoad, OpenMeansAnythingButY) {
@@ -203,7 +221,8 @@ TEST_F(OperatorRoad, NightShiftBoardAsksForTheNightDayOrders) {
     night.shift = QStringLiteral("N");
     addOrder(night);
     chooseMachine();
-    EXPECT_TRUE(statements.last().contains(QStringLiteral(" AND B.ORDER_DATE = '2026/12/11'  AND B.DAY_GUBUN = 'N' ")));
+    EXPECT_TRUE(statements.last().contains(
+        QStringLiteral(" AND B.ORDER_DATE = '2026/12/11'  AND B.DAY_GUBUN = 'N' ")));
     EXPECT_EQ(v().SS->cell(ss::DAY_GUBUN, 1), QStringLiteral("N"));
 }
 
@@ -227,10 +246,12 @@ TEST_F(OperatorRoad, TakeUpFillsTheRollPanel) {
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-01"));
     EXPECT_EQ(v().LBLROLL_COUNT->caption, QStringLiteral("1500"));
     EXPECT_EQ(v().SSPanel23->background, (Rgb{192, 255, 255}));
-    EXPECT_TRUE(v().LBLSNAME->caption.startsWith(QStringLiteral("[ST-100] 싱글 저지 30수 - 네이비\r\n[생산잔량 : ")));
+    EXPECT_TRUE(
+        v().LBLSNAME->caption.startsWith(QStringLiteral("[ST-100] 싱글 저지 30수 - 네이비\r\n[생산잔량 : ")));
     EXPECT_EQ(labels.LabelNeedles, QStringLiteral("2112"));
     EXPECT_TRUE(v().OPTIPT[3]->checked);
-    EXPECT_EQ(statements.last(), QStringLiteral(" SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M12' \r\n AND JOB_DATE = '2026/12/11' \r\n"));
+    EXPECT_EQ(statements.last(), QStringLiteral(" SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE "
+                                                "MACH_CODE = 'M12' \r\n AND JOB_DATE = '2026/12/11' \r\n"));
 }
 
 TEST_F(OperatorRoad, InspectionRoomFromTheTerminalAddress) {
@@ -245,7 +266,8 @@ TEST_F(OperatorRoad, InspectionRoomFromTheTerminalAddress) {
         startWindow();
         chooseMachine();
         f->BTNORD_Click(1);
-        for (int i = 1; i <= 4; ++i) EXPECT_EQ(v().OPTIPT[i]->checked, i == c.room) << c.ip << " option " << i;
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(v().OPTIPT[i]->checked, i == c.room) << c.ip << " option " << i;
     }
 }
 
@@ -257,14 +279,17 @@ TEST_F(OperatorRoad, RollNumbersCountTheMachinesRollsOfTheDate) {
         const char* next;
     } cases[] = {{"12-26121109", "12-26121110"}, {"12-26121110", "12-26121111"}};
     for (const Case& c : cases) {
-        sql(QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM) VALUES "
-                           "('2026/12/11', 'M12', 7, 'N', '%1')").arg(QLatin1String(c.stored)));
+        sql(QStringLiteral(
+                "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM) VALUES "
+                "('2026/12/11', 'M12', 7, 'N', '%1')")
+                .arg(QLatin1String(c.stored)));
         f->BTNORD_Click(1);
         EXPECT_EQ(v().LBLROLL_NO->caption, QLatin1String(c.next));
     }
     // Rolls of another date or machine do not count.
-    sql(QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM) VALUES "
-                       "('2026/12/10', 'M12', 7, 'D', '12-26121050'), ('2026/12/11', 'M99', 7, 'D', '99-26121180')"));
+    sql(QStringLiteral(
+        "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM) VALUES "
+        "('2026/12/10', 'M12', 7, 'D', '12-26121050'), ('2026/12/11', 'M99', 7, 'D', '99-26121180')"));
     f->BTNORD_Click(1);
     EXPECT_EQ(v().LBLROLL_NO->caption, QStringLiteral("12-26121111"));
 }
@@ -295,7 +320,9 @@ TEST_F(OperatorRoad, ReachedTargetAsksAndNoReturnsToTheBoard) {
     EXPECT_EQ(q.title, QStringLiteral("Message"));
     EXPECT_EQ(q.buttons, BoxButtons::YesNo);
     EXPECT_EQ(q.icon, BoxIcon::Question);
-    EXPECT_TRUE(q.text.startsWith(QStringLiteral("선택하신 작지정보는 \r\n작지정보 : 2026/12/11 (Day)\r\n원단명 : [ST-100] 싱글 저지 30수 - 네이비\r\n작업자 : 김철수 입니다. \r\n미달량 : 0\r\n이작지정보로 작업하시겠습니까?")))
+    EXPECT_TRUE(q.text.startsWith(QStringLiteral(
+        "선택하신 작지정보는 \r\n작지정보 : 2026/12/11 (Day)\r\n원단명 : [ST-100] 싱글 저지 30수 - "
+        "네이비\r\n작업자 : 김철수 입니다. \r\n미달량 : 0\r\n이작지정보로 작업하시겠습니까?")))
         << q.text.toStdString();
     EXPECT_TRUE(v().SP3->visible);
     EXPECT_FALSE(v().SP4->visible);
@@ -310,7 +337,7 @@ TEST_F(OperatorRoad, ReachedTargetAsksAndNoReturnsToTheBoard) {
 TEST_F(OperatorRoad, StaleShiftAsksBeforeTakingUp) {
     addOrder({});
     chooseMachine();
-    clock.set(2026, 12, 11, 18, 45);  // the night shift began while the board stood open
+    clock.set(2026, 12, 11, 18, 45); // the night shift began while the board stood open
     takeUp(1, BoxAnswer::No);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("미달량 : 500\r\n")));
@@ -320,7 +347,7 @@ TEST_F(OperatorRoad, StaleShiftAsksBeforeTakingUp) {
 TEST_F(OperatorRoad, CustomerCode0002GetsTheYellowFrameAndLongNamesOneLine) {
     Order o;
     o.com = QStringLiteral("0002");
-    o.wsName = QString(38, u'나');  // display name of 9 + 38 + 3 + 3 = 53 characters
+    o.wsName = QString(38, u'나'); // display name of 9 + 38 + 3 + 3 = 53 characters
     addOrder(o);
     chooseMachine();
     f->BTNORD_Click(1);

@@ -12,7 +12,7 @@ using namespace rollterm::testing;
 namespace {
 
 class RollSave : public TerminalFixture {
-protected:
+  protected:
     void SetUp() override {
         TerminalFixture::SetUp();
         labelDir = dir.filePath(QStringLiteral("labels"));
@@ -39,10 +39,11 @@ protected:
     std::unique_ptr<DirectLabelWindow> printWindow;
 };
 
-const MessageBox weightBox{QStringLiteral("Save"), QStringLiteral("중량을 입력하여 주십시오.     \r\n\r\nEnter the weight.     "),
+const MessageBox weightBox{QStringLiteral("Save"),
+                           QStringLiteral("중량을 입력하여 주십시오.     \r\n\r\nEnter the weight.     "),
                            BoxIcon::Warning, BoxButtons::Ok};
 
-}  // namespace
+} // namespace
 
 TEST_F(RollSave, SavesTheRollPrintsItsLabelAndReturnsToTheStartPanel) {
     takeUpFirstOrder();
@@ -50,27 +51,36 @@ TEST_F(RollSave, SavesTheRollPrintsItsLabelAndReturnsToTheStartPanel) {
     f->BTNSAVE_Click();
     EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
     ASSERT_EQ(statements.size(), 1);
-    EXPECT_EQ(statements[0],
-              QStringLiteral("INSERT INTO MK_DAYMAKE  (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
-                             "THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE,  MANAGER , INS_DATE, INS_SCODE) \r\n VALUES ( "
-                             "'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 12.4, 12.31,  '04', 'E001', "
-                             "GETDATE(), 'E001')"));
-    EXPECT_EQ(firstRow(QStringLiteral("SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, "
-                                      "WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_SCODE FROM MK_DAYMAKE"))
-                  .join(u'|'),
-              QStringLiteral("2026/12/11|M12|1|D|12-26121101|L-01|24.5|1500|12.4|12.31|04|E001|E001"));
-    EXPECT_FALSE(scalar(QStringLiteral("SELECT INS_DATE FROM MK_DAYMAKE")).isEmpty()) << "the server's clock is stamped";
+    EXPECT_EQ(
+        statements[0],
+        QStringLiteral(
+            "INSERT INTO MK_DAYMAKE  (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
+            "THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE,  MANAGER , INS_DATE, INS_SCODE) \r\n VALUES ( "
+            "'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 12.4, 12.31,  '04', 'E001', "
+            "GETDATE(), 'E001')"));
+    EXPECT_EQ(
+        firstRow(QStringLiteral(
+                     "SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, "
+                     "WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_SCODE FROM MK_DAYMAKE"))
+            .join(u'|'),
+        QStringLiteral("2026/12/11|M12|1|D|12-26121101|L-01|24.5|1500|12.4|12.31|04|E001|E001"));
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT INS_DATE FROM MK_DAYMAKE")).isEmpty())
+        << "the server's clock is stamped";
 
-    EXPECT_EQ(labels, (RollLabelFields{QStringLiteral("2026/12/11"), QStringLiteral("12-26121101"), QStringLiteral("ST-100"),
-                                       QStringLiteral("한빛섬유"), QStringLiteral("L-01"), QStringLiteral("싱글 저지 30수"),
-                                       QStringLiteral("네이비"), QStringLiteral("12.4"), QStringLiteral("2112")}));
+    EXPECT_EQ(labels,
+              (RollLabelFields{QStringLiteral("2026/12/11"), QStringLiteral("12-26121101"),
+                               QStringLiteral("ST-100"), QStringLiteral("한빛섬유"), QStringLiteral("L-01"),
+                               QStringLiteral("싱글 저지 30수"), QStringLiteral("네이비"),
+                               QStringLiteral("12.4"), QStringLiteral("2112")}));
     EXPECT_EQ(printWindow->printCount(), 1);
     EXPECT_EQ(labelFiles().filter(QStringLiteral(".png")).size(), 1);
     EXPECT_FLOAT_EQ(clock.waitedSeconds, 3.0f) << "the label window waits three seconds";
 
     EXPECT_TRUE(v().SP1->visible);
-    for (Element* p : {v().SP2, v().SP3, v().SP4, v().SP5, v().SP6, v().sspLot}) EXPECT_FALSE(p->visible);
-    for (int i = 1; i <= 60; ++i) EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
+    for (Element* p : {v().SP2, v().SP3, v().SP4, v().SP5, v().SP6, v().sspLot})
+        EXPECT_FALSE(p->visible);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
     EXPECT_EQ(f->WorkInProgress, 0);
 
@@ -88,8 +98,10 @@ TEST_F(RollSave, BilledWeightForCustomer0002AndTheChosenInspectionRoom) {
     f->OPTIPT_Click(3);
     f->BTNSAVE_Click();
     ASSERT_EQ(statements.size(), 1);
-    EXPECT_TRUE(statements[0].contains(QStringLiteral(", 40.2, 40,  '03', 'E001'"))) << statements[0].toStdString();
-    EXPECT_EQ(firstRow(QStringLiteral("SELECT WEIGHT, REAL_KG FROM MK_DAYMAKE")).join(u'/'), QStringLiteral("40.2/40"));
+    EXPECT_TRUE(statements[0].contains(QStringLiteral(", 40.2, 40,  '03', 'E001'")))
+        << statements[0].toStdString();
+    EXPECT_EQ(firstRow(QStringLiteral("SELECT WEIGHT, REAL_KG FROM MK_DAYMAKE")).join(u'/'),
+              QStringLiteral("40.2/40"));
     EXPECT_EQ(labels.LabelWeight, QStringLiteral("40.2"));
 }
 
@@ -98,8 +110,10 @@ TEST_F(RollSave, RefusedLotOrWeightWritesNothing) {
     v().LBLLOT_NO->caption = QStringLiteral("   ");
     v().LBLWEIGHT->caption = QStringLiteral("12kg");
     f->BTNSAVE_Click();
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Save"), QStringLiteral("LOT NO를 입력하여 주십시오.     \r\n\r\nEnter the LOT NO.     "),
-                                           BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Save"),
+                          QStringLiteral("LOT NO를 입력하여 주십시오.     \r\n\r\nEnter the LOT NO.     "),
+                          BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_TRUE(statements.isEmpty()) << "no database access";
 
     v().LBLLOT_NO->caption = QStringLiteral("L-01");
@@ -140,7 +154,7 @@ TEST_F(RollSave, CounterOrRpmThatIsNotANumberIsRefusedBeforeTheStatement) {
         EXPECT_TRUE(messages.last().text.contains(QStringLiteral("RPM or COUNT is not a number.")));
     }
     EXPECT_TRUE(statements.isEmpty());
-    v().LBLROLL_COUNT->caption = QStringLiteral("-12.5");  // the keypad can type these; they are numbers
+    v().LBLROLL_COUNT->caption = QStringLiteral("-12.5"); // the keypad can type these; they are numbers
     f->BTNSAVE_Click();
     EXPECT_EQ(rollCount(), 1);
 }
@@ -157,15 +171,18 @@ TEST_F(RollSave, QuotesInTheLotAreKeptAsText) {
 TEST_F(RollSave, RefusedInsertRollsBackAndShowsItsBox) {
     takeUpFirstOrder();
     // Another terminal stored this roll number a moment ago: the insert is refused by the key.
-    sql(QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO) VALUES "
-                       "('2026/12/11', 'M12', 1, 'D', '12-26121101', 'OTHER')"));
+    sql(QStringLiteral(
+        "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO) VALUES "
+        "('2026/12/11', 'M12', 1, 'D', '12-26121101', 'OTHER')"));
     v().LBLWEIGHT->caption = QStringLiteral("12.5kg");
     v().BTN_HO[1]->background = kMachineChosen;
     f->BTNSAVE_Click();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.last(), (MessageBox{QStringLiteral("Save"),
-                                           QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     \r\n\r\nCould not be saved. Please try again.     "),
-                                           BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Save"),
+                          QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "
+                                         "\r\n\r\nCould not be saved. Please try again.     "),
+                          BoxIcon::Warning, BoxButtons::Ok}));
     EXPECT_EQ(rollCount(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE")), QStringLiteral("OTHER"));
     EXPECT_TRUE(v().SP1->visible);
@@ -185,6 +202,7 @@ TEST_F(RollSave, CancelWritesNothing) {
     EXPECT_TRUE(statements.isEmpty());
     EXPECT_TRUE(v().SP1->visible);
     EXPECT_FALSE(v().SP4->visible);
-    for (int i = 1; i <= 60; ++i) EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
     EXPECT_EQ(f->WorkInProgress, 0);
 }

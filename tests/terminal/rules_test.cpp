@@ -46,15 +46,18 @@ TEST(MachineLayout, ColumnsByFirstCharacter) {
         std::vector<int> buttons;
     } cases[] = {
         {3, {"A01", "A02", "B01"}, {1, 2, 11}},
-        {3, {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "A10", "A11", "A12", "B01"},
+        {3,
+         {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "A10", "A11", "A12", "B01"},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 21}},
         {6, {"C01", "D01", "E01"}, {1, 2, 11}},
         {5, {"C01", "D01"}, {1, 11}},
-        {2, {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "A10", "B01"},
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},  // a full column needs no skip
+        {2,
+         {"A01", "A02", "A03", "A04", "A05", "A06", "A07", "A08", "A09", "A10", "B01"},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, // a full column needs no skip
         {1, {}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(machineButtonSlots(c.names, c.section), c.buttons) << c.names.join(u',').toStdString();
+    for (const Case& c : cases)
+        EXPECT_EQ(machineButtonSlots(c.names, c.section), c.buttons) << c.names.join(u',').toStdString();
     // Seven initial letters of one machine each reach button 61: the terminal stops placing there.
     const std::vector<int> seven = machineButtonSlots({"A", "B", "C", "D", "E", "F", "G"}, 1);
     EXPECT_EQ(seven.back(), 61);
@@ -62,15 +65,20 @@ TEST(MachineLayout, ColumnsByFirstCharacter) {
 
 TEST(MachineLayout, QueryText) {
     EXPECT_EQ(machineListQuery(QStringLiteral("3")),
-              QStringLiteral(" SELECT \r\n MACH_CODE, MACH_NAME AS MACH_NAME \r\n From MK_MACHINE \r\n WHERE USE_YN = "
-                             "'Y' \r\n AND FT_CODE = '03' \r\n ORDER BY MACH_NAME \r\n"));
+              QStringLiteral(
+                  " SELECT \r\n MACH_CODE, MACH_NAME AS MACH_NAME \r\n From MK_MACHINE \r\n WHERE USE_YN = "
+                  "'Y' \r\n AND FT_CODE = '03' \r\n ORDER BY MACH_NAME \r\n"));
 }
 
 TEST(RollNumber, SequenceAfterTheHighestNumber) {
     struct Case {
         const char* highest;
-        const char* next;  // nullptr: the 99 numbers are used up
-    } cases[] = {{"", "01"}, {"12-26121101", "02"}, {"12-26121109", "10"}, {"12-26121198", "99"}, {"12-26121199", nullptr}};
+        const char* next; // nullptr: the 99 numbers are used up
+    } cases[] = {{"", "01"},
+                 {"12-26121101", "02"},
+                 {"12-26121109", "10"},
+                 {"12-26121198", "99"},
+                 {"12-26121199", nullptr}};
     for (const Case& c : cases) {
         const auto next = nextRollSequence(QLatin1String(c.highest));
         if (c.next)
@@ -82,23 +90,25 @@ TEST(RollNumber, SequenceAfterTheHighestNumber) {
     EXPECT_EQ(rollNumber(QStringLiteral("12"), QStringLiteral("2026/12/11"), QStringLiteral("01")),
               QStringLiteral("12-26121101"));
     EXPECT_EQ(nextRollNumberQuery(QStringLiteral("M12"), QStringLiteral("2026/12/11")),
-              QStringLiteral(" SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M12' \r\n AND JOB_DATE "
-                             "= '2026/12/11' \r\n"));
+              QStringLiteral(
+                  " SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M12' \r\n AND JOB_DATE "
+                  "= '2026/12/11' \r\n"));
 }
 
 TEST(RollWeight, BilledWeightInSinglePrecision) {
-    // The result is a whole number of tenths times 0.1 in single precision; it is stored and printed with seven
-    // significant digits.
+    // The result is a whole number of tenths times 0.1 in single precision; it is stored and printed with
+    // seven significant digits.
     struct Case {
         float weight;
         const char* customer;
         int tenths;
         const char* text;
     } cases[] = {
-        {12.31f, "0001", 124, "12.4"}, {12.30f, "0001", 123, "12.3"}, {12.305f, "0001", 123, "12.3"},
-        {12.35f, "0001", 124, "12.4"}, {12.01f, "0001", 121, "12.1"}, {40.0f, "0001", 400, "40"},
-        {12.30f, "0002", 124, "12.4"}, {12.0f, "0002", 121, "12.1"},  {40.0f, "0002", 402, "40.2"},
-        {12.30f, "0002 ", 123, "12.3"} /* exact code only */,
+        {12.31f, "0001", 124, "12.4"},  {12.30f, "0001", 123, "12.3"},
+        {12.305f, "0001", 123, "12.3"}, {12.35f, "0001", 124, "12.4"},
+        {12.01f, "0001", 121, "12.1"},  {40.0f, "0001", 400, "40"},
+        {12.30f, "0002", 124, "12.4"},  {12.0f, "0002", 121, "12.1"},
+        {40.0f, "0002", 402, "40.2"},   {12.30f, "0002 ", 123, "12.3"} /* exact code only */,
     };
     for (const Case& c : cases) {
         const float billed = CorrectedRollWeight(c.weight, QLatin1String(c.customer));
@@ -111,19 +121,37 @@ TEST(RollWeight, WeightOfTheCaption) {
     struct Case {
         const char* caption;
         std::optional<float> weight;
-    } cases[] = {{"12.5kg", 12.5f}, {"  12.5kg ", 12.5f}, {"0.0", 0.0f}, {"", 0.0f}, {"kg", 0.0f},
-                 {"+0012.34kg", 12.34f}, {"12.5KG", std::nullopt}, {"ST,GS,12kg", std::nullopt}};
-    for (const Case& c : cases) EXPECT_EQ(scaleWeightOfCaption(QString::fromUtf8(c.caption)), c.weight) << c.caption;
+    } cases[] = {{"12.5kg", 12.5f},
+                 {"  12.5kg ", 12.5f},
+                 {"0.0", 0.0f},
+                 {"", 0.0f},
+                 {"kg", 0.0f},
+                 {"+0012.34kg", 12.34f},
+                 {"12.5KG", std::nullopt},
+                 {"ST,GS,12kg", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(scaleWeightOfCaption(QString::fromUtf8(c.caption)), c.weight) << c.caption;
 }
 
 TEST(RollInsert, StatementTextWithItsBlanksAndOneCrLf) {
-    RollRecord r{QStringLiteral("2026/12/11"), QStringLiteral("M12"), QStringLiteral("3"), QStringLiteral("D"),
-                 QStringLiteral("12-26121101"), QStringLiteral("LOT-7"), QStringLiteral("24.5"), QStringLiteral("1500"),
-                 12.4f, 12.31f, QStringLiteral("03"), QStringLiteral("E001")};
-    const QString expected = QStringLiteral(
-        "INSERT INTO MK_DAYMAKE  (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, WEIGHT, "
-        "REAL_KG, IPT_CODE,  MANAGER , INS_DATE, INS_SCODE) \r\n VALUES ( '2026/12/11', 'M12', 3, 'D', '12-26121101', "
-        "'LOT-7', 24.5, 1500, 12.4, 12.31,  '03', 'E001', GETDATE(), 'E001')");
+    RollRecord r{QStringLiteral("2026/12/11"),
+                 QStringLiteral("M12"),
+                 QStringLiteral("3"),
+                 QStringLiteral("D"),
+                 QStringLiteral("12-26121101"),
+                 QStringLiteral("LOT-7"),
+                 QStringLiteral("24.5"),
+                 QStringLiteral("1500"),
+                 12.4f,
+                 12.31f,
+                 QStringLiteral("03"),
+                 QStringLiteral("E001")};
+    const QString expected =
+        QStringLiteral("INSERT INTO MK_DAYMAKE  (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, "
+                       "RPM, THIS_COUNT, WEIGHT, "
+                       "REAL_KG, IPT_CODE,  MANAGER , INS_DATE, INS_SCODE) \r\n VALUES ( '2026/12/11', "
+                       "'M12', 3, 'D', '12-26121101', "
+                       "'LOT-7', 24.5, 1500, 12.4, 12.31,  '03', 'E001', GETDATE(), 'E001')");
     EXPECT_EQ(rollInsertStatement(r), expected);
     EXPECT_EQ(rollInsertStatement(r).count(QStringLiteral("\r\n")), 1);
     r.lotNumber = QStringLiteral("O'K");
@@ -131,15 +159,19 @@ TEST(RollInsert, StatementTextWithItsBlanksAndOneCrLf) {
 }
 
 TEST(BoardQuery, ShiftAndKeysInTheText) {
-    const QString day = boardQuery(QStringLiteral(" 2026/12/11 "), QStringLiteral("(Day)"), QStringLiteral("03"),
-                                   QStringLiteral(" M12 "));
-    EXPECT_TRUE(day.startsWith(QStringLiteral(" SELECT A.NAME_NO,  '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN")));
-    EXPECT_TRUE(day.contains(QStringLiteral(" AND B.ORDER_DATE = '2026/12/11'  AND B.DAY_GUBUN = 'D' \r\n INNER JOIN MK_JSTYLE Z")));
-    EXPECT_TRUE(day.endsWith(QStringLiteral(" WHERE E.FT_CODE = '03' AND A.MACH_CODE =  'M12'  AND (A.HIDE_YN IS NULL OR "
-                                            "A.HIDE_YN = 'N' OR A.HIDE_YN <> 'Y')  ORDER BY A.INS_DATE \r\n")));
+    const QString day = boardQuery(QStringLiteral(" 2026/12/11 "), QStringLiteral("(Day)"),
+                                   QStringLiteral("03"), QStringLiteral(" M12 "));
+    EXPECT_TRUE(day.startsWith(
+        QStringLiteral(" SELECT A.NAME_NO,  '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN")));
+    EXPECT_TRUE(day.contains(QStringLiteral(
+        " AND B.ORDER_DATE = '2026/12/11'  AND B.DAY_GUBUN = 'D' \r\n INNER JOIN MK_JSTYLE Z")));
+    EXPECT_TRUE(day.endsWith(
+        QStringLiteral(" WHERE E.FT_CODE = '03' AND A.MACH_CODE =  'M12'  AND (A.HIDE_YN IS NULL OR "
+                       "A.HIDE_YN = 'N' OR A.HIDE_YN <> 'Y')  ORDER BY A.INS_DATE \r\n")));
     EXPECT_EQ(day.count(QStringLiteral("\r\n")), 8);
     for (const char* caption : {"(Night)", "(주)", "(Day) "}) {
-        const QString q = boardQuery(QStringLiteral("2026/12/11"), QString::fromUtf8(caption), QStringLiteral("03"), QStringLiteral("M12"));
+        const QString q = boardQuery(QStringLiteral("2026/12/11"), QString::fromUtf8(caption),
+                                     QStringLiteral("03"), QStringLiteral("M12"));
         EXPECT_TRUE(q.contains(QStringLiteral(" AND B.DAY_GUBUN = 'N' \r\n"))) << caption;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A main window on a real SQLite plant database in a temporary folder, with a clock and message boxes the test
-// controls. Statements issued by the window are recorded in `statements`.
+// A main window on a real SQLite plant database in a temporary folder, with a clock and message boxes the
+// test controls. Statements issued by the window are recorded in `statements`.
 
 #include "labels/roll_label_fields.h"
 #include "support/recording_messages.h"
@@ -17,12 +17,14 @@ namespace rollterm::testing {
 
 // Measures a caption as 100 twips per character, so a name's one- or two-line placement is predictable.
 class CharacterMeasurer final : public TextMeasurer {
-public:
-    int widthTwips(const QString& text, double, bool) const override { return static_cast<int>(text.size()) * 100; }
+  public:
+    int widthTwips(const QString& text, double, bool) const override {
+        return static_cast<int>(text.size()) * 100;
+    }
 };
 
 class TerminalFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -34,23 +36,27 @@ protected:
     struct Order {
         QString mach = QStringLiteral("M12"), po = QStringLiteral("PO-1"), com = QStringLiteral("0001");
         int wsSerl = 1, nameNo = 1, serl = 1;
-        QString style = QStringLiteral("ST-100"), wsName = QStringLiteral("싱글 저지 30수"), combo = QStringLiteral("네이비");
-        double orderKg = 500, made = 0;  // made: kg in the lot summary of this date and shift
-        QString lot = QStringLiteral("L-01"), worker = QStringLiteral("E001"), date = QStringLiteral("2026/12/11");
+        QString style = QStringLiteral("ST-100"), wsName = QStringLiteral("싱글 저지 30수"),
+                combo = QStringLiteral("네이비");
+        double orderKg = 500, made = 0; // made: kg in the lot summary of this date and shift
+        QString lot = QStringLiteral("L-01"), worker = QStringLiteral("E001"),
+                date = QStringLiteral("2026/12/11");
         QString shift = QStringLiteral("D"), insDate = QStringLiteral("2026-12-01 08:00:00"), hide;
         QString rpm = QStringLiteral("24.5"), count = QStringLiteral("880"), needles = QStringLiteral("2112");
-        QString unitCount = QStringLiteral("1500");  // the roll counter preset of the order
+        QString unitCount = QStringLiteral("1500"); // the roll counter preset of the order
     };
     // A machine in a section ("01".."07").
-    void addMachine(const QString& code, const QString& name, const QString& section, const QString& use = QStringLiteral("Y"));
+    void addMachine(const QString& code, const QString& name, const QString& section,
+                    const QString& use = QStringLiteral("Y"));
     // A work order with its day order, style, worksheet and pattern (customer and worker must exist).
     void addOrder(const Order& o);
     void addCustomer(const QString& code, const QString& name);
     void addWorker(const QString& code, const QString& name, const QString& team = QStringLiteral("3011"));
-    // A saved roll of an order (Order defaults), with the lot summary row that lists it unless `summarised` is
-    // false.
+    // A saved roll of an order (Order defaults), with the lot summary row that lists it unless `summarised`
+    // is false.
     struct Roll {
-        QString roll = QStringLiteral("12-26121101"), date = QStringLiteral("2026/12/11"), mach = QStringLiteral("M12");
+        QString roll = QStringLiteral("12-26121101"), date = QStringLiteral("2026/12/11"),
+                mach = QStringLiteral("M12");
         QString shift = QStringLiteral("D"), lot = QStringLiteral("L-01"), ipt = QStringLiteral("01");
         QString worker = QStringLiteral("E001"), rpm = QStringLiteral("24.5"), count = QStringLiteral("880");
         int serl = 1;
@@ -60,7 +66,9 @@ protected:
     void addRoll(const Roll& r);
     // A lot registered for an order (its customer, purchase order, worksheet and pattern) on a date.
     void addLot(const QString& lot, const QString& date, const Order& o);
-    void addLot(const QString& lot, const QString& date = QStringLiteral("2026/12/01")) { addLot(lot, date, Order{}); }
+    void addLot(const QString& lot, const QString& date = QStringLiteral("2026/12/01")) {
+        addLot(lot, date, Order{});
+    }
     // The common plant of these tests: machine M12 named "12" in section 1, customers, a worker.
     void addSmallPlant();
     // Section 1, machine button of M12 pressed.
@@ -83,4 +91,4 @@ protected:
     TerminalSettings settings;
 };
 
-}  // namespace rollterm::testing
+} // namespace rollterm::testing
