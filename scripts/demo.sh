@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares the demo plant (embedded SQLite database, simulated scale, labels
 # written as files) in demo/ and runs the terminal on it. Arguments go to rollterm (for example --windowed).
-# Without a display the terminal runs on a virtual screen :99 (look at it with a VNC viewer or xwd).
+# Without a display the terminal runs on a virtual screen (its number is printed; look at it with xwd or import).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh
-BUILD_DIR=build bash scripts/build.sh
+BUILD_DIR=build bash scripts/build.sh -DROLLTERM_TESTS=OFF
 bin="$root/build/src/app"
 demo="$root/demo"
 mkdir -p "$demo/labels" "$demo/odbc"
@@ -41,10 +41,11 @@ trap 'kill $scalesim 2>/dev/null || true; [ -n "${xvfb:-}" ] && kill $xvfb 2>/de
 for _ in $(seq 50); do [ -e "$demo/scale" ] && break; sleep 0.1; done
 
 if [ -z "${DISPLAY:-}" ]; then
-  Xvfb :99 -screen 0 1024x768x24 -nolisten tcp > "$demo/xvfb.log" 2>&1 &
+  rm -f "$demo/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$demo/display" > "$demo/xvfb.log" 2>&1 &
   xvfb=$!
-  export DISPLAY=:99
-  sleep 1
-  echo "No display: the terminal runs on the virtual screen :99."
+  for _ in $(seq 100); do [ -s "$demo/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(head -1 "$demo/display")
+  echo "No display: the terminal runs on the virtual screen $DISPLAY."
 fi
 "$bin/rollterm" --config-dir "$demo" "$@"

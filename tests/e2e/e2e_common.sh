@@ -40,10 +40,12 @@ start_scale() {  # weight in kg
 }
 
 start_terminal() {
-  local display=:$((90 + RANDOM % 400))
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself and writes its number when it is ready.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   pids+=($!)
-  export DISPLAY=$display
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=:$(head -1 "$work/display")
   for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
   "$bin/rollterm" --config-dir "$work" --lock-dir "$work" > "$work/rollterm.log" 2>&1 &
   terminal_pid=$!
