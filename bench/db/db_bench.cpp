@@ -3,6 +3,7 @@
 // insert (with its transaction) and the requirement procedure. Prints the median, fastest and slowest of
 // repeated runs.
 //   rollterm-db-bench [--database FILE] [--years N] [--runs N] [--odbc]
+#include "bench_plant.h"
 #include "frame/db_access.h"
 #include "frame/demo_plant.h"
 #include "terminal_statements.h"
@@ -70,25 +71,8 @@ int main(int argc, char** argv) {
     p.process(app);
 
     const QString file = p.value(database);
-    const QDateTime now(QDate(2026, 12, 11), QTime(10, 15));
-    if (!QFileInfo::exists(file)) {
-        out << "generating " << p.value(years) << " years of history into " << file << " ...\n";
-        out.flush();
-        QElapsedTimer t;
-        t.start();
-        DemoPlantOptions o;
-        o.historyDays = p.value(years).toInt() * 365;
-        o.now = now;
-        DemoPlantReport r;
-        QString error;
-        if (!createDemoPlant(file, o, &error, &r)) {
-            out << "failed: " << error << '\n';
-            return 1;
-        }
-        out << "  " << r.rolls << " rolls, " << r.dayOrders << " day orders, " << r.workOrders
-            << " work orders in " << t.elapsed() / 1000 << " s, " << QFileInfo(file).size() / (1024 * 1024)
-            << " MB\n";
-    }
+    const QDateTime now = bench::benchMoment();
+    if (!bench::ensureBenchPlant(file, p.value(years).toInt(), out)) return 1;
 
     DatabaseOptions o;
     o.file = file;

@@ -3,7 +3,7 @@
 // save from BTNSAVE to the commit (the label window is left out: it waits three seconds by design).
 //   rollterm-terminal-bench [--database FILE] [--years N] [--runs N]
 
-#include "frame/demo_plant.h"
+#include "bench_plant.h"
 #include "frame/message_service.h"
 #include "terminal/frmfac.h"
 
@@ -25,7 +25,7 @@ QTextStream out(stdout);
 // The plant's moment of the benchmark: the generated history ends on this production date.
 class FixedClock final : public Clock {
   public:
-    QDateTime now() const override { return QDateTime(QDate(2026, 12, 11), QTime(10, 15)); }
+    QDateTime now() const override { return bench::benchMoment(); }
     void waitSeconds(float) override {}
 };
 
@@ -76,18 +76,7 @@ int main(int argc, char** argv) {
 
     FixedClock clock;
     const QString file = p.value(database);
-    if (!QFileInfo::exists(file)) {
-        out << "generating " << p.value(years) << " years of history into " << file << " ...\n";
-        out.flush();
-        DemoPlantOptions o;
-        o.historyDays = p.value(years).toInt() * 365;
-        o.now = clock.now();
-        QString error;
-        if (!createDemoPlant(file, o, &error)) {
-            out << "failed: " << error << '\n';
-            return 1;
-        }
-    }
+    if (!bench::ensureBenchPlant(file, p.value(years).toInt(), out)) return 1;
     DatabaseOptions o;
     o.file = file;
     ConnectionProvider provider(o);

@@ -49,6 +49,7 @@ void TerminalWindow::focusWindowChanged() {
 }
 
 void TerminalWindow::activate() {
+    if (frmfac_.form().closeRequested) return; // shutting down: nothing to reconnect
     activatedOnce_ = true;
     otherWindowWasActive_ = false;
     ViewBinder::deliver([this] { frmfac_.Form_Activate(); });
