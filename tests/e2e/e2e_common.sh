@@ -79,3 +79,6 @@ REPRINT_X=580; REPRINT_Y=732
 BARCODE_BOX_X=526; BARCODE_BOX_Y=287
 BARCODE_OK_X=436; BARCODE_OK_Y=346
 END1_X=884; END1_Y=139
+# The requirement log window (opened by a tap on the date): the first data row's memo cell.
+DATE_X=102; DATE_Y=28
+MEMO1_X=955; MEMO1_Y=127
