@@ -1,6 +1,7 @@
 #pragma once
 // The benchmarks' plant: a demo plant with years of roll history, generated once into a file and reused.
 
+#include <QCommandLineOption>
 #include <QDateTime>
 #include <QString>
 #include <QTextStream>
@@ -11,6 +12,14 @@ namespace rollterm::bench {
 inline QDateTime benchMoment() {
     return QDateTime(QDate(2026, 12, 11), QTime(10, 15));
 }
+
+// The options every benchmark takes: the plant file and the years of history it is generated with.
+struct PlantOptions {
+    QCommandLineOption database{QStringLiteral("database"), QStringLiteral("Plant file."),
+                                QStringLiteral("FILE"), QStringLiteral("/tmp/rollterm-bench-plant.db")};
+    QCommandLineOption years{QStringLiteral("years"), QStringLiteral("Years of history."),
+                             QStringLiteral("N"), QStringLiteral("10")};
+};
 
 // Creates the plant file with `years` of history when it does not exist yet; reports progress to `out`.
 // False (with the reason written to `out`) when it cannot be made.

@@ -58,20 +58,17 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Plant file."),
-                                      QStringLiteral("FILE"), QStringLiteral("/tmp/rollterm-bench-plant.db"));
-    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years of history."),
-                                   QStringLiteral("N"), QStringLiteral("10"));
+    const bench::PlantOptions plant;
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Runs per statement."),
                                   QStringLiteral("N"), QStringLiteral("21"));
     const QCommandLineOption odbc(QStringLiteral("odbc"),
                                   QStringLiteral("Go through the SQLite ODBC driver."));
-    p.addOptions({database, years, runs, odbc});
+    p.addOptions({plant.database, plant.years, runs, odbc});
     p.process(app);
 
-    const QString file = p.value(database);
+    const QString file = p.value(plant.database);
     const QDateTime now = bench::benchMoment();
-    if (!bench::ensureBenchPlant(file, p.value(years).toInt(), out)) return 1;
+    if (!bench::ensureBenchPlant(file, p.value(plant.years).toInt(), out)) return 1;
 
     DatabaseOptions o;
     o.file = file;

@@ -64,18 +64,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
     p.addHelpOption();
-    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("Plant file."),
-                                      QStringLiteral("FILE"), QStringLiteral("/tmp/rollterm-bench-plant.db"));
-    const QCommandLineOption years(QStringLiteral("years"), QStringLiteral("Years of history."),
-                                   QStringLiteral("N"), QStringLiteral("10"));
+    const bench::PlantOptions plant;
     const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Saves to time (at most 60)."),
                                   QStringLiteral("N"), QStringLiteral("41"));
-    p.addOptions({database, years, runs});
+    p.addOptions({plant.database, plant.years, runs});
     p.process(app);
 
     FixedClock clock;
-    const QString file = p.value(database);
-    if (!bench::ensureBenchPlant(file, p.value(years).toInt(), out)) return 1;
+    const QString file = p.value(plant.database);
+    if (!bench::ensureBenchPlant(file, p.value(plant.years).toInt(), out)) return 1;
     DatabaseOptions o;
     o.file = file;
     ConnectionProvider provider(o);

@@ -34,6 +34,10 @@ class MessageService {
 // Texts shared by several windows.
 namespace texts {
 inline const QString crlf = QStringLiteral("\r\n");
+// The main window's messages: the Korean line, an empty line and the English line.
+inline QString bilingual(const QString& korean, const QString& english) {
+    return korean + crlf + crlf + english;
+}
 // The "Server Error" box shown when a query cannot be run.
 inline MessageBox serverError() {
     return {QStringLiteral("Server Error"),

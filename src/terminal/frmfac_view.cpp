@@ -284,7 +284,7 @@ FrmfacView::FrmfacView() {
     SS2 = b.grid(QStringLiteral("SS2"), SP7, px(8, 62, 586, 344), 16);
     SS2->showHeader = false;
     SS2->defaultRowHeight = 34;
-    SS2->fontSize = 8.5;  // two lines (name, code) fit a row of 34 pixels
+    SS2->fontSize = 8.5; // two lines (name, code) fit a row of 34 pixels
     for (int c = 1; c <= 16; ++c) {
         SS2->columns[c - 1].width = 16.5;
         SS2->columns[c - 1].align = Align::Center;

@@ -56,9 +56,9 @@ void FRMFAC::LoadLotList() {
         if (n > 60)
             s_.messages.ok(
                 QStringLiteral("Server Error"),
-                QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     ") +
-                    texts::crlf + texts::crlf +
-                    QStringLiteral("Too many registered LOT NO, please contact the administrator     "),
+                texts::bilingual(
+                    QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     "),
+                    QStringLiteral("Too many registered LOT NO, please contact the administrator     ")),
                 BoxIcon::Warning);
         TerminalDb->MoveFirst();
         g->repaintSuspended = true;

@@ -45,8 +45,8 @@ void FRMFAC::LoadMachineOrders(const QString& machineCode) {
         }
         if (TerminalDb->IsEof()) {
             s_.messages.show({QStringLiteral("Warning"),
-                              QStringLiteral("등록된 생산스케줄이 없습니다.     ") + texts::crlf +
-                                  texts::crlf + QStringLiteral("Schedule is not registered.     "),
+                              texts::bilingual(QStringLiteral("등록된 생산스케줄이 없습니다.     "),
+                                               QStringLiteral("Schedule is not registered.     ")),
                               BoxIcon::Warning, BoxButtons::Ok});
             TerminalDb->CloseRecordset();
             return;

@@ -19,7 +19,6 @@ void closingWarning(MessageService& m, const QString& text) {
 void FRMFAC::BTNEND_Click(int i) {
     guarded([&] {
         IdleMilliseconds = 0;
-        const QString crlf = texts::crlf;
 
         // The rules go by the server's clock, not the terminal's; without it nothing may be closed.
         QString serverTime;
@@ -34,8 +33,9 @@ void FRMFAC::BTNEND_Click(int i) {
         if (!scheduleAllowsClosing(view_.LBLDN->caption, ProductionDate(), serverTime,
                                    view_.SPORD[2]->visible)) {
             closingWarning(s_.messages,
-                           QStringLiteral("추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     ") +
-                               crlf + crlf + QStringLiteral("Schedule is not registered.     "));
+                           texts::bilingual(
+                               QStringLiteral("추가등록된 생산스케줄이 없어 지시종료를 할 수 없습니다.     "),
+                               QStringLiteral("Schedule is not registered.     ")));
             return;
         }
         if (!terminalMayCloseOrders(TerminalIp)) {
@@ -54,22 +54,23 @@ void FRMFAC::BTNEND_Click(int i) {
         if (!isPlainNumber(k.wsSerl) || !isPlainNumber(k.nameNo)) {
             closingWarning(
                 s_.messages,
-                QStringLiteral("작업지시 정보가 올바르지 않습니다.  관리자에게 문의 하십시오.     ") + crlf +
-                    crlf +
+                texts::bilingual(
+                    QStringLiteral("작업지시 정보가 올바르지 않습니다.  관리자에게 문의 하십시오.     "),
                     QStringLiteral(
-                        "The work order data is not valid, please contact the administrator.     "));
+                        "The work order data is not valid, please contact the administrator.     ")));
             return;
         }
         if (!s_.messages.askYes(QStringLiteral("Question"),
-                                QStringLiteral("작업지시를 종료하시겠습니까?     ") + crlf + crlf +
-                                    QStringLiteral("Do you want to quit working order?     ")))
+                                texts::bilingual(QStringLiteral("작업지시를 종료하시겠습니까?     "),
+                                                 QStringLiteral("Do you want to quit working order?     "))))
             return;
 
         TerminalDb->BeginTrans();
         if (!TerminalDb->Execute(orderClosingStatement(k))) {
             TerminalDb->RollbackTrans();
-            closingWarning(s_.messages, QStringLiteral("작업지시 종료가 실행되지 않았습니다.     ") + crlf +
-                                            crlf + QStringLiteral("Can not complete.     "));
+            closingWarning(s_.messages,
+                           texts::bilingual(QStringLiteral("작업지시 종료가 실행되지 않았습니다.     "),
+                                            QStringLiteral("Can not complete.     ")));
             return;
         }
         TerminalDb->CommitTrans();

@@ -120,10 +120,10 @@ void FRMFAC::NextRollNumber(int row) {
             view_.LBLROLL_NO->caption.clear();
             s_.messages.ok(
                 QStringLiteral("Warning"),
-                QStringLiteral(
-                    "이 호기의 금일 단번(99)을 모두 사용하였습니다.  관리자에게 문의 하십시오.     ") +
-                    texts::crlf + texts::crlf +
-                    QStringLiteral("No roll number left for this machine today (99 rolls).     "),
+                texts::bilingual(
+                    QStringLiteral(
+                        "이 호기의 금일 단번(99)을 모두 사용하였습니다.  관리자에게 문의 하십시오.     "),
+                    QStringLiteral("No roll number left for this machine today (99 rolls).     ")),
                 BoxIcon::Warning);
             return;
         }

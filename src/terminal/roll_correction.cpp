@@ -10,21 +10,17 @@
 namespace rollterm {
 namespace {
 
-QString twoLines(const QString& korean, const QString& english) {
-    return korean + texts::crlf + texts::crlf + english;
-}
-
 void updateFailed(MessageService& m) {
     m.ok(QStringLiteral("Update"),
-         twoLines(QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     "),
-                  QStringLiteral("Update error.     ")),
+         texts::bilingual(QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     "),
+                          QStringLiteral("Update error.     ")),
          BoxIcon::Warning);
 }
 
 void deleteFailed(MessageService& m) {
     m.ok(QStringLiteral("Delete"),
-         twoLines(QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    "),
-                  QStringLiteral("Delete error.    ")),
+         texts::bilingual(QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    "),
+                          QStringLiteral("Delete error.    ")),
          BoxIcon::Warning);
 }
 
@@ -82,10 +78,11 @@ void FRMFAC::BTNMOD_Click() {
         c.bodyGubun = gridCell(SS1, ss1::BODY_GUBUN, row);
         // The roll counter and the order's serials go into the statements unquoted: each must be a number.
         if (!isPlainNumber(c.rollCount)) {
-            s_.messages.ok(QStringLiteral("Update"),
-                           twoLines(QStringLiteral("카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     "),
-                                    QStringLiteral("COUNT is not a number. Please enter it again.     ")),
-                           BoxIcon::Warning);
+            s_.messages.ok(
+                QStringLiteral("Update"),
+                texts::bilingual(QStringLiteral("카운트가 숫자가 아닙니다. 다시 입력하여 주십시오.     "),
+                                 QStringLiteral("COUNT is not a number. Please enter it again.     ")),
+                BoxIcon::Warning);
             return;
         }
         if (!isPlainNumber(c.wsSerl) || !isPlainNumber(c.nameNo)) {
@@ -94,9 +91,10 @@ void FRMFAC::BTNMOD_Click() {
         }
         if (!s_.messages.askYes(
                 QStringLiteral("Update"),
-                twoLines(QStringLiteral(
-                             "선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     "),
-                         QStringLiteral("Do you want to update? You can not recover updated data.     ")),
+                texts::bilingual(
+                    QStringLiteral(
+                        "선택하신 자료를 수정하시겠습니까?  수정하신자료는 복구할 수 없습니다.     "),
+                    QStringLiteral("Do you want to update? You can not recover updated data.     ")),
                 BoxIcon::Warning))
             return;
         TerminalDb->BeginTrans();
@@ -107,10 +105,10 @@ void FRMFAC::BTNMOD_Click() {
             return;
         }
         TerminalDb->CommitTrans();
-        s_.messages.ok(
-            QStringLiteral("Update"),
-            twoLines(QStringLiteral("자료를 수정하였습니다.     "), QStringLiteral("Update complete ")),
-            BoxIcon::Information);
+        s_.messages.ok(QStringLiteral("Update"),
+                       texts::bilingual(QStringLiteral("자료를 수정하였습니다.     "),
+                                        QStringLiteral("Update complete ")),
+                       BoxIcon::Information);
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });
@@ -136,9 +134,10 @@ void FRMFAC::BTNDEL_Click() {
         }
         if (!s_.messages.askYes(
                 QStringLiteral("Delete"),
-                twoLines(QStringLiteral(
-                             "선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     "),
-                         QStringLiteral("Do you want to delete? You can not recover deleted data.     ")),
+                texts::bilingual(
+                    QStringLiteral(
+                        "선택하신 자료를 삭제하시겠습니까? 삭제하신자료는 복구할 수 없습니다.     "),
+                    QStringLiteral("Do you want to delete? You can not recover deleted data.     ")),
                 BoxIcon::Warning))
             return;
         TerminalDb->BeginTrans();
@@ -148,10 +147,10 @@ void FRMFAC::BTNDEL_Click() {
             return;
         }
         TerminalDb->CommitTrans();
-        s_.messages.ok(
-            QStringLiteral("Delete"),
-            twoLines(QStringLiteral("자료를 삭제하였습니다.     "), QStringLiteral("Delete complete.     ")),
-            BoxIcon::Information);
+        s_.messages.ok(QStringLiteral("Delete"),
+                       texts::bilingual(QStringLiteral("자료를 삭제하였습니다.     "),
+                                        QStringLiteral("Delete complete.     ")),
+                       BoxIcon::Information);
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });
@@ -186,8 +185,8 @@ void FRMFAC::BTNPRT_Click() {
         } catch (const PrinterError&) {
             s_.messages.ok(QStringLiteral("Print"),
                            QStringLiteral("설치된 프린터가 없습니다.") + texts::crlf +
-                               QStringLiteral("프린터를 설치한 후 시도해주십시오.     ") + texts::crlf +
-                               texts::crlf + QStringLiteral("Can not find the printer.     "),
+                               texts::bilingual(QStringLiteral("프린터를 설치한 후 시도해주십시오.     "),
+                                                QStringLiteral("Can not find the printer.     ")),
                            BoxIcon::Warning);
         }
         setAllMachineButtonsNormal();

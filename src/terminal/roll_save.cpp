@@ -11,7 +11,7 @@ namespace rollterm {
 namespace {
 
 void saveMessage(MessageService& m, const QString& korean, const QString& english) {
-    m.ok(QStringLiteral("Save"), korean + texts::crlf + texts::crlf + english, BoxIcon::Warning);
+    m.ok(QStringLiteral("Save"), texts::bilingual(korean, english), BoxIcon::Warning);
 }
 
 } // namespace

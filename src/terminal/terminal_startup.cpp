@@ -9,8 +9,8 @@ namespace rollterm {
 bool checkSingleInstance(SingleInstanceGuard& guard, MessageService& messages) {
     if (guard.acquire()) return true;
     messages.show({QStringLiteral("Warning"),
-                   QStringLiteral("프로그램이 이미 실행중입니다.     ") + texts::crlf + texts::crlf +
-                       QStringLiteral("The program is already running.     "),
+                   texts::bilingual(QStringLiteral("프로그램이 이미 실행중입니다.     "),
+                                    QStringLiteral("The program is already running.     ")),
                    BoxIcon::Information, BoxButtons::Ok});
     return false;
 }

@@ -74,9 +74,9 @@ void FRMFAC::LoadWorkerList(const QString& teamCode) {
             if (n > kMaxWorkers)
                 s_.messages.ok(
                     QStringLiteral("Server Error"),
-                    QStringLiteral("등록된 작업자가 너무 많습니다.  관리자에게 문의 하십시오.     ") +
-                        texts::crlf + texts::crlf +
-                        QStringLiteral("Too many registered workers, please contact the administrator     "),
+                    texts::bilingual(
+                        QStringLiteral("등록된 작업자가 너무 많습니다.  관리자에게 문의 하십시오.     "),
+                        QStringLiteral("Too many registered workers, please contact the administrator     ")),
                     BoxIcon::Error);
             g->repaintSuspended = true;
             struct Resume {
