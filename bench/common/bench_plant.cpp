@@ -1,6 +1,6 @@
 #include "bench_plant.h"
 
-#include "frame/demo_plant.h"
+#include "demo/demo_plant.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 //   rollterm-db-bench [--database FILE] [--years N] [--runs N] [--odbc]
 #include "bench_plant.h"
 #include "frame/db_access.h"
-#include "frame/demo_plant.h"
+#include "demo/demo_plant.h"
 #include "terminal_statements.h"
 
 #include <QCommandLineParser>

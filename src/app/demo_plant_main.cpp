@@ -1,6 +1,6 @@
 // rollterm-demo-plant: creates the demo plant database, or brings an existing one to the current production
 // date and shift (open work orders with day orders, lot summaries of the recent rolls).
-#include "frame/demo_plant.h"
+#include "demo/demo_plant.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

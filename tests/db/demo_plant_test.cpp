@@ -1,7 +1,7 @@
 // The demo plant generator: the production shift rule, a deterministic plant, the data the terminal's screens
 // need (read back with the terminal's own statements) and the top-up at each demo start.
 #include "frame/db_tables.h"
-#include "frame/demo_plant.h"
+#include "demo/demo_plant.h"
 #include "plant_fixture.h"
 #include "terminal_statements.h"
 

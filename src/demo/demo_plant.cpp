@@ -1,4 +1,4 @@
-#include "frame/demo_plant.h"
+#include "demo/demo_plant.h"
 
 #include "frame/db_tables.h"
 
