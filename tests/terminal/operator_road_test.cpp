@@ -38,7 +38,7 @@ TEST_F(OperatorRoad, SectionFillsTheMachineButtonsInColumns) {
     EXPECT_FALSE(v().BTN_S[3]->visible) << "the pressed section shows its selected look";
     for (int k : {1, 2, 4, 5, 6, 7})
         EXPECT_TRUE(v().BTN_S[k]->visible);
-    EXPECT_EQ(f->SectionCode, QStringLiteral("03"));
+    EXPECT_EQ(f->sectionCode(), QStringLiteral("03"));
     EXPECT_EQ(statements.last(), machineListQuery(QStringLiteral("3")));
     QStringList shown;
     for (int i = 1; i <= 60; ++i)
@@ -237,8 +237,8 @@ TEST_F(OperatorRoad, TakeUpFillsTheRollPanel) {
     EXPECT_FALSE(v().SP3->visible);
     EXPECT_TRUE(v().SPINS->visible);
     EXPECT_FALSE(v().SPUP->visible);
-    EXPECT_EQ(f->WorkInProgress, 1);
-    EXPECT_EQ(f->SelectedOrderRow, 1);
+    EXPECT_EQ(f->workInProgress(), 1);
+    EXPECT_EQ(f->selectedOrderRow(), 1);
     EXPECT_EQ(v().LBLROLL_NO->caption, QStringLiteral("12-26121101"));
     EXPECT_EQ(v().LBLMAKEDATE->caption, QStringLiteral("2026 / 12 / 11 (Day)"));
     EXPECT_EQ(v().LBLWORKER->caption, QStringLiteral("김철수\r\n(E001)"));
@@ -326,7 +326,7 @@ TEST_F(OperatorRoad, ReachedTargetAsksAndNoReturnsToTheBoard) {
         << q.text.toStdString();
     EXPECT_TRUE(v().SP3->visible);
     EXPECT_FALSE(v().SP4->visible);
-    EXPECT_EQ(f->WorkInProgress, 1);
+    EXPECT_EQ(f->workInProgress(), 1);
 
     messages.clear();
     takeUp(1, BoxAnswer::Yes);

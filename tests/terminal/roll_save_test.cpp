@@ -82,7 +82,7 @@ TEST_F(RollSave, SavesTheRollPrintsItsLabelAndReturnsToTheStartPanel) {
     for (int i = 1; i <= 60; ++i)
         EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
-    EXPECT_EQ(f->WorkInProgress, 0);
+    EXPECT_EQ(f->workInProgress(), 0);
 
     // The next roll of the machine gets the next number.
     chooseMachine();
@@ -127,7 +127,7 @@ TEST_F(RollSave, RefusedLotOrWeightWritesNothing) {
     EXPECT_TRUE(statements.isEmpty());
     EXPECT_EQ(rollCount(), 0);
     EXPECT_TRUE(v().SP4->visible) << "the entry stays open";
-    EXPECT_EQ(f->WorkInProgress, 1);
+    EXPECT_EQ(f->workInProgress(), 1);
 }
 
 TEST_F(RollSave, WeightLimitsAreIncluded) {
@@ -204,5 +204,5 @@ TEST_F(RollSave, CancelWritesNothing) {
     EXPECT_FALSE(v().SP4->visible);
     for (int i = 1; i <= 60; ++i)
         EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
-    EXPECT_EQ(f->WorkInProgress, 0);
+    EXPECT_EQ(f->workInProgress(), 0);
 }
