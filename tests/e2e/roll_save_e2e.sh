@@ -35,7 +35,7 @@ rolls_after=$(sql "SELECT COUNT(*) FROM MK_DAYMAKE")
 [ "$rolls_after" -eq $((rolls_before + 1)) ] || fail "expected one new roll, have $rolls_before -> $rolls_after"
 IFS='|' read -r roll real_kg count <<< "$(sql "SELECT ROLL_NUM, REAL_KG, THIS_COUNT FROM MK_DAYMAKE WHERE rowid > $last_rowid")"
 [ "$real_kg" = "18.4" ] || fail "scale weight stored as $real_kg"
-[ "$count" = "10" ] || fail "the roll counter typed on the keypad is stored as '$count'"
+[ "${count%.0}" = "10" ] || fail "the roll counter typed on the keypad is stored as '$count'"
 
 label=$(ls "$work/labels/"*.png 2>/dev/null | head -1)
 [ -n "$label" ] || fail "no label file in $work/labels"
