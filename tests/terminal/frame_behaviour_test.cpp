@@ -140,13 +140,13 @@ TEST_F(FrameBehaviour, ExitCodeComparedExactlyAsTyped) {
     for (const Case& c : cases) {
         f->LBL_DblClick();
         v.TXTPW->setText(QLatin1String(c.typed));
-        v.BTN_HO[3]->background = kMachineChosen;
+        v.BTN_HO[3]->background = Rgb{192, 192, 192};
         f->cmdEXIT_Click();
         EXPECT_EQ(v.form.closeRequested, c.closes) << c.typed;
         if (!c.closes) {
             EXPECT_EQ(shownPanels(v), QStringList{QStringLiteral("SP1")});
             EXPECT_EQ(v.TXTPW->text(), QLatin1String(c.typed)) << "a wrong code stays in the box";
-            EXPECT_EQ(v.BTN_HO[3]->background, kMachineNormal);
+            EXPECT_EQ(v.BTN_HO[3]->background, (Rgb{236, 235, 210}));
         }
     }
     EXPECT_TRUE(messages.shown.empty()) << "a wrong code shows no message";
@@ -274,13 +274,13 @@ TEST_F(FrameBehaviour, ChoosingAFieldHighlightsAndEmptiesIt) {
     v.LBLROLL_COUNT->caption = QStringLiteral("1500");
     v.LBLLOT_NO->caption = QStringLiteral("L1");
     f->LBLROLL_COUNT_Click();
-    EXPECT_EQ(v.SPROLL_COUNT->background, kFieldActive);
+    EXPECT_EQ(v.SPROLL_COUNT->background, (Rgb{199, 200, 155}));
     EXPECT_EQ(v.LBLROLL_COUNT->caption, QString());
-    EXPECT_EQ(v.SPLOT_NO->background, kFieldWhite);
+    EXPECT_EQ(v.SPLOT_NO->background, (Rgb{255, 255, 255}));
     v.LBLROLL_COUNT->caption = QStringLiteral("77");
     f->SelectionButton_GotFocus();
     for (Element* p : v.fieldPanels())
-        EXPECT_EQ(p->background, kFieldWhite);
+        EXPECT_EQ(p->background, (Rgb{255, 255, 255}));
     EXPECT_EQ(v.LBLROLL_COUNT->caption, QStringLiteral("77")) << "whitening clears nothing";
     EXPECT_EQ(f->activeInputField(), QString());
 }

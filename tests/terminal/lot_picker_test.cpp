@@ -236,7 +236,7 @@ TEST_F(LotPickerScreen, SampleOrdersTypeTheirLot) {
         EXPECT_FALSE(v().sspLot->visible);
         EXPECT_TRUE(v().SP4->visible);
         EXPECT_EQ(f->activeInputField(), QStringLiteral("SPLOT_NO"));
-        EXPECT_EQ(v().SPLOT_NO->background, kFieldActive);
+        EXPECT_EQ(v().SPLOT_NO->background, (Rgb{199, 200, 155}));
         EXPECT_EQ(v().LBLLOT_NO->caption, QString());
         f->BTN_STR_Click(0);
         f->BTN_NUM_Click(7);

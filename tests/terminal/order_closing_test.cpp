@@ -162,7 +162,7 @@ TEST_F(OrderClosing, WithASecondOrderTheBoardIsRebuiltWithoutTheClosedOne) {
     EXPECT_EQ(v().SS->rowCount(), 1);
     EXPECT_TRUE(v().BTNORD[1]->caption.contains(QStringLiteral(" - 그레이\r\n")));
     EXPECT_FALSE(v().SPORD[2]->visible);
-    EXPECT_EQ(v().BTN_HO[f->selectedMachineButton()]->background, kMachineChosen);
+    EXPECT_EQ(v().BTN_HO[f->selectedMachineButton()]->background, (Rgb{192, 192, 192}));
 }
 
 TEST_F(OrderClosing, NoToTheQuestionWritesNothing) {

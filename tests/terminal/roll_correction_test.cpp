@@ -354,7 +354,7 @@ TEST_F(RollCorrection, RelabellingPrintsTheListedRoll) {
     EXPECT_TRUE(onStartPanel());
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
     for (int i = 1; i <= 60; ++i)
-        EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
+        EXPECT_EQ(v().BTN_HO[i]->background, (Rgb{236, 235, 210}));
     EXPECT_TRUE(writes().isEmpty());
 }
 
