@@ -98,8 +98,7 @@ QPushButton* MessageBoxDialog::addButton(const QString& caption, BoxAnswer answe
 }
 
 void MessageBoxDialog::reject() {
-    // Escape or closing the window: an OK box is acknowledged, a question is answered No.
-    answer_ = answer_ == BoxAnswer::Ok ? BoxAnswer::Ok : BoxAnswer::No;
+    if (answer_ != BoxAnswer::Ok) answer_ = BoxAnswer::No;
     QDialog::reject();
 }
 

@@ -24,7 +24,7 @@ class MessageBoxDialog final : public QDialog {
     QLabel* textLabel() const { return text_; }
     QList<QPushButton*> buttons() const { return buttons_; }
 
-  protected:
+    // Escape or closing the window: an OK box is acknowledged, a question is answered No.
     void reject() override;
 
   private:
