@@ -1,9 +1,11 @@
 // rollterm: the production terminal beside the knitting machines.
 //   rollterm [--config-dir DIR] [--windowed] [--lock-dir DIR]
+//   rollterm --check [--config-dir DIR]     checks the installation, one line per item
 // The command line is read before any window system is touched, so --help and --version work on a panel
 // without a display (and over ssh).
 
 #include "app/command_line.h"
+#include "app/installation_check.h"
 #include "frame/clock.h"
 #include "frame/data_source_registration.h"
 
@@ -74,7 +76,12 @@ TerminalCommandLine readCommandLine(int argc, char** argv) {
         QStringLiteral("lock-dir"),
         QStringLiteral("Folder of the single-instance lock (default: the user's runtime folder)."),
         QStringLiteral("dir"));
-    parser.addOptions({configOpt, windowedOpt, lockOpt});
+    const QCommandLineOption checkOpt(
+        QStringLiteral("check"),
+        QStringLiteral("Check the installation without a display: configuration folder, site file, settings, "
+                       "database and its tables, scale, printer, state folder; one line per item, OK or the "
+                       "reason. Exit status 0 when everything is OK, 1 otherwise."));
+    parser.addOptions({configOpt, windowedOpt, lockOpt, checkOpt});
     cli::parseOrExit(parser, withoutWindowSystemOptions(QCoreApplication::arguments()));
     if (!parser.positionalArguments().isEmpty()) {
         cli::printError(
@@ -87,6 +94,10 @@ TerminalCommandLine readCommandLine(int argc, char** argv) {
     line.lockDir = parser.value(lockOpt);
     line.windowed = parser.isSet(windowedOpt);
     if (values.failed()) std::exit(cli::kUsageError);
+    if (parser.isSet(checkOpt)) {
+        QTextStream out(stdout);
+        std::exit(checkInstallation(line.configDir, out) ? 0 : 1);
+    }
     return line;
 }
 
