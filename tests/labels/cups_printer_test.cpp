@@ -7,6 +7,7 @@
 #include "labels/print_window.h"
 #include "support/recording_messages.h"
 #include "support/test_clock.h"
+#include "support/test_files.h"
 #include "ui/cups_label_backend.h"
 
 #include <cups/cups.h>
@@ -221,6 +222,28 @@ TEST_F(CupsPrinter, ARejectingQueueGetsThePrintWindowsMessageAndTheLabelWaits) {
     again.Form_Activate();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(ledger.count(), 0);
+}
+
+TEST_F(CupsPrinter, TheInstallationCheckNamesAStoppedQueue) {
+    QTemporaryDir cfg;
+    QFile ini(cfg.filePath(QStringLiteral("registry.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[VQCONF_VIZA]\nPRINTER=cups:Label01\n");
+    ini.close();
+    const auto printerLine = [&] {
+        QProcess check;
+        check.start(rollterm::testing::programPath(QStringLiteral("rollterm")),
+                    {QStringLiteral("--check"), QStringLiteral("--config-dir"), cfg.path()});
+        check.waitForFinished(60000);
+        for (const QByteArray& line : check.readAllStandardOutput().split('\n'))
+            if (line.mid(6).startsWith("printer:")) return QString::fromUtf8(line);
+        return QString();
+    };
+    EXPECT_TRUE(printerLine().startsWith(u"OK    printer: cups:Label01")) << printerLine().toStdString();
+    server->admin(QStringLiteral("cupsdisable"), {kQueue});
+    const QString stopped = printerLine();
+    EXPECT_TRUE(stopped.startsWith(u"FAIL  printer: cups:Label01")) << stopped.toStdString();
+    EXPECT_TRUE(stopped.contains(u"Label01 is stopped")) << stopped.toStdString();
 }
 
 } // namespace
