@@ -17,6 +17,7 @@ struct SqliteFixture : ::testing::Test {
     void SetUp() override {
         DatabaseOptions o;
         o.file = dir.filePath(QStringLiteral("plant.db"));
+        o.createFile = true; // a new, empty plant database
         provider = std::make_unique<ConnectionProvider>(o);
         ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
         db.SetConnection(*provider);
@@ -78,15 +79,15 @@ TEST_F(SqliteFixture, RollbackUndoesAndCommitKeeps) {
 TEST_F(SqliteFixture, ObserverSeesEveryStatementAsIssued) {
     QStringList seen;
     db.statementObserver = [&](const QString& s) { seen << s; };
-    db.OpenRecordset(QStringLiteral(" SELECT A \r\n FROM T "));
-    db.Execute(QStringLiteral("DELETE FROM T"));
+    EXPECT_TRUE(db.OpenRecordset(QStringLiteral(" SELECT A \r\n FROM T ")));
+    EXPECT_TRUE(db.Execute(QStringLiteral("DELETE FROM T")));
     EXPECT_EQ(seen, (QStringList{QStringLiteral(" SELECT A \r\n FROM T "), QStringLiteral("DELETE FROM T")}));
 }
 
 TEST(DbAccess, WithoutConnectionRaisesAnError) {
     DbAccess db;
-    EXPECT_THROW(db.OpenRecordset(QStringLiteral("SELECT 1")), AppError);
-    EXPECT_THROW(db.BeginTrans(), AppError);
+    EXPECT_THROW(static_cast<void>(db.OpenRecordset(QStringLiteral("SELECT 1"))), AppError);
+    EXPECT_THROW(static_cast<void>(db.BeginTrans()), AppError);
 }
 
 TEST(ConnectionProvider, UnknownDriverRaisesAnError) {

@@ -66,7 +66,7 @@ TEST_F(MemoSave, NothingMarkedStillCommitsAndSaysSaved) {
                           BoxButtons::Ok}));
     // The transaction is closed: a new one can begin.
     EXPECT_TRUE(db.BeginTrans());
-    db.RollbackTrans();
+    EXPECT_TRUE(db.RollbackTrans());
 }
 
 TEST_F(MemoSave, EditedStepsAreWrittenOncePerStepInGridOrder) {
