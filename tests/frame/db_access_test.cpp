@@ -97,6 +97,23 @@ TEST(ConnectionProvider, UnknownDriverRaisesAnError) {
     EXPECT_THROW(p.Open(), AppError);
 }
 
+TEST(ConnectionProvider, EverySiteValueGoesInBracesWithItsClosingBracesDoubled) {
+    EXPECT_EQ(odbcBraced(QStringLiteral("a;b}c")), QStringLiteral("{a;b}}c}"));
+    EXPECT_EQ(odbcBraced(QString()), QStringLiteral("{}"));
+    DatabaseOptions o;
+    o.driver = QStringLiteral("odbc");
+    o.statementTimeoutSeconds = 25;
+    ConnectionProvider p(o);
+    p.Server = QStringLiteral("PLANT-SQL01");
+    p.Database = QStringLiteral("KNIT}PROD");
+    p.UserId = QStringLiteral("knit;term");
+    p.Password = QStringLiteral("x");
+    EXPECT_EQ(p.describeConnection(),
+              QStringLiteral(
+                  "DRIVER={FreeTDS};SERVER={PLANT-SQL01};PORT=1433;DATABASE={KNIT}}PROD};UID={knit;term};"
+                  "PWD=****;TDS_Version=7.0;ClientCharset=UTF-8;Timeout=25;"));
+}
+
 TEST(ConnectionProvider, DescriptionNeverHoldsThePassword) {
     DatabaseOptions o;
     o.driver = QStringLiteral("odbc");
