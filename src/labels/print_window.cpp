@@ -1,6 +1,6 @@
 #include "labels/print_window.h"
 
-#include <QtGlobal>
+#include "frame/log_categories.h"
 
 namespace rollterm {
 
@@ -30,11 +30,13 @@ void PrintWindow::PrintRollLabel() {
         printer_.invoke(LabelPrinter::ComposeLabel);
         printer_.invoke(LabelPrinter::PrintLabel);
     } catch (const PrinterError& e) {
-        qWarning("label not printed: %s", e.what());
+        qCWarning(lcLabels).noquote() << "label of roll" << fields_.LabelRollNo
+                                      << "not printed: printer error:" << QString::fromUtf8(e.what());
         messages_.show(noPrinterBox());
     } catch (const std::exception& e) {
         // Not a missing printer: the window says nothing and the roll's work goes on.
-        qWarning("label not printed: %s", e.what());
+        qCWarning(lcLabels).noquote()
+            << "label of roll" << fields_.LabelRollNo << "not printed:" << QString::fromUtf8(e.what());
     }
     if (onPrinted) onPrinted();
 }

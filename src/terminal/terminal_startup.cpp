@@ -23,6 +23,7 @@ DatabaseOptions databaseOptions(const TerminalSettings& settings) {
     o.file = settings.databaseFile;
     o.odbcDriver = settings.odbcDriver;
     o.odbcDialect = settings.odbcDialect;
+    o.statementTimeoutSeconds = settings.statementTimeoutSeconds;
     return o;
 }
 
