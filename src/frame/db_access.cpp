@@ -324,6 +324,7 @@ bool DbAccess::BeginTrans() {
 
 bool DbAccess::CommitTrans() {
     lastLost_ = false;
+    if (beforeCommit) beforeCommit();
     QSqlDatabase db = provider().Connection();
     if (!db.commit()) return transactionFailed(QStringLiteral("commit"), db);
     inTransaction_ = false;

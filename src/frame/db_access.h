@@ -114,6 +114,9 @@ class DbAccess {
 
     // Sees every statement text exactly as the terminal issues it (before any translation).
     std::function<void(const QString&)> statementObserver;
+    // Runs just before a commit is sent. Tests drop the link to the server there, where a plant meets it
+    // only by bad luck.
+    std::function<void()> beforeCommit;
 
   private:
     ConnectionProvider& provider() const;

@@ -5,6 +5,7 @@
 #include "after_roll_fixture.h"
 #include "support/log_capture.h"
 
+#include <QFile>
 #include <QSqlQuery>
 
 using namespace rollterm;
@@ -226,6 +227,63 @@ TEST_F(WriteFailure, TheLastNumberOfTheDayTakenByTheOtherTerminalIsRefusedWithTh
     EXPECT_TRUE(messages.last().text.contains(QStringLiteral("(99 rolls)")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("2"));
     EXPECT_EQ(labelFiles(), 0);
+}
+
+TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOperatorIsTold) {
+    const QString file = dir.filePath(QStringLiteral("plant.db"));
+    struct Case {
+        const char* name;
+        std::function<void()> dropLink; // what happens to the commit on its way
+        std::function<void()> after;
+        int rolls, labels;
+        QString text;
+    } cases[] = {
+        {"the server committed, the answer was lost",
+         [&] {
+             QSqlQuery q(provider->Connection());
+             ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+             provider->Connection().close();
+         },
+         [] {}, 1, 1,
+         QStringLiteral(
+             "서버 연결이 끊어졌으나 단번 12-26121101 은(는) 저장되었습니다.     \r\n\r\nThe server "
+             "connection was lost, but roll 12-26121101 was saved.     ")},
+        {"the link dropped before the commit arrived", [&] { provider->Connection().close(); }, [] {}, 0, 0,
+         QStringLiteral(
+             "서버 연결이 끊어져 단번 12-26121101 은(는) 저장되지 않았습니다. "
+             "다시시도하여주십시오.     \r\n\r\nThe server connection was lost: roll 12-26121101 was "
+             "not saved. Please try again.     ")},
+        {"the server cannot be reached to check",
+         [&] {
+             provider->Connection().close();
+             ASSERT_TRUE(QFile::rename(file, file + u".away"));
+         },
+         [&] { ASSERT_TRUE(QFile::rename(file + u".away", file)); }, 0, 0,
+         QStringLiteral(
+             "서버 연결이 끊어져 단번 12-26121101 의 저장 여부를 확인할 수 없습니다.  생산 목록을 "
+             "확인하여 주십시오.     \r\n\r\nThe server connection was lost: could not check whether "
+             "roll 12-26121101 was saved. Please check the shift list.     ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
+        QDir(labelFolder).removeRecursively();
+        takeUpAndWeigh();
+        statements.clear();
+        f->terminalDb()->beforeCommit = c.dropLink;
+        LogCapture log;
+        f->BTNSAVE_Click();
+        f->terminalDb()->beforeCommit = nullptr;
+        c.after();
+        EXPECT_EQ(writes().size(), 1) << "the roll is never sent twice";
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.last(),
+                  (MessageBox{QStringLiteral("Save"), c.text, BoxIcon::Warning, BoxButtons::Ok}));
+        EXPECT_EQ(committedRolls(), QString::number(c.rolls));
+        EXPECT_EQ(labelFiles(), c.labels);
+        EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("after the lost connection")}))
+            << log.all().toStdString();
+    }
 }
 
 TEST_F(WriteFailure, AClosedConnectionIsReopenedByTheNextAction) {
