@@ -1,5 +1,6 @@
 #include "frame/app_error.h"
 #include "frame/db_access.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,23 @@ TEST(ConnectionProvider, EverySiteValueGoesInBracesWithItsClosingBracesDoubled) 
               QStringLiteral(
                   "DRIVER={FreeTDS};SERVER={PLANT-SQL01};PORT=1433;DATABASE={KNIT}}PROD};UID={knit;term};"
                   "PWD=****;TDS_Version=7.0;ClientCharset=UTF-8;Timeout=25;"));
+}
+
+TEST(ConnectionProvider, AFailedLoginIsLoggedWithItsReasonButNeverThePassword) {
+    DatabaseOptions o;
+    o.driver = QStringLiteral("odbc");
+    o.odbcDriver = QStringLiteral("NoSuchDriver");
+    ConnectionProvider p(o);
+    p.Server = QStringLiteral("PLANT-SQL01");
+    p.UserId = QStringLiteral("knit");
+    p.Password = QStringLiteral("TopSecret9");
+    rollterm::testing::LogCapture log;
+    EXPECT_FALSE(p.Open());
+    EXPECT_TRUE(log.has("rollterm.db",
+                        {QStringLiteral("cannot open the plant database"), QStringLiteral("PLANT-SQL01")}))
+        << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains(QStringLiteral("TopSecret9")));
+    EXPECT_FALSE(p.lastError().contains(QStringLiteral("TopSecret9")));
 }
 
 TEST(ConnectionProvider, DescriptionNeverHoldsThePassword) {
