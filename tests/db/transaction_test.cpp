@@ -101,6 +101,13 @@ TEST_P(TwoTerminals, AFailedStatementInTheHelperRollsBackTheEarlierOne) {
     EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("8"));
 }
 
+TEST_P(TwoTerminals, AClosedConnectionIsReopenedBeforeTheNextStatement) {
+    first->Connection().close();
+    EXPECT_TRUE(insertRoll(QStringLiteral("B01-26121101"))) << a.lastError().toStdString();
+    EXPECT_TRUE(first->isOpen());
+    EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("8"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TwoTerminals, ::testing::Values(Engine::Embedded, Engine::Odbc),
                          [](const auto& info) { return std::string(engineName(info.param)); });
 
