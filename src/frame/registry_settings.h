@@ -32,7 +32,9 @@ struct TerminalSettings {
     QString odbcDriver = QStringLiteral("FreeTDS"); // ODBC_DRIVER: the unixODBC driver name
     QString odbcDialect = QStringLiteral("tsql");   // ODBC_DIALECT: tsql (SQL Server), sqlite (test path)
     QString networkInterface;                       // NET_INTERFACE: where the terminal's address is read
-    bool registerDataSource = true;                 // REGISTER_DSN: 0 turns the DSN registration off
+    int statementTimeoutSeconds =
+        30;                         // DB_STATEMENT_TIMEOUT: longest wait for the server per statement (ODBC)
+    bool registerDataSource = true; // REGISTER_DSN: 0 turns the DSN registration off
     QString stateDir =
         QStringLiteral("/var/lib/rollterm"); // STATE_DIR: the label ledger (relative: to the folder)
 };
