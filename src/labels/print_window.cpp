@@ -1,5 +1,7 @@
 #include "labels/print_window.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
 
 namespace rollterm {
@@ -15,26 +17,59 @@ MessageBox PrintWindow::noPrinterBox() {
             BoxIcon::None, BoxButtons::Ok};
 }
 
+PrintWindow::~PrintWindow() {
+    if (job_) job_->wait(); // the worker uses this window's printer
+}
+
 void PrintWindow::PrintRollLabel() {
-    try {
-        printer_.setProperty(5, fields_.LabelJobDate);
-        printer_.setProperty(8, fields_.LabelRollNo);
-        printer_.setProperty(1, fields_.LabelStyleNo);
-        printer_.setProperty(4, fields_.LabelCustomerName);
-        printer_.setProperty(7, fields_.LabelLotNo);
-        printer_.setProperty(3, fields_.LabelFabricName);
-        printer_.setProperty(0, fields_.LabelComboName);
-        printer_.setProperty(6, fields_.LabelWeight);
-        printer_.setProperty(2, fields_.LabelNeedles);
-        printer_.invoke(LabelPrinter::OpenPrinter);
-        printer_.invoke(LabelPrinter::ComposeLabel);
-        printer_.invoke(LabelPrinter::PrintLabel);
-    } catch (const PrinterError& e) {
-        qWarning("label not printed: %s", e.what());
-        messages_.show(noPrinterBox());
-    } catch (const std::exception& e) {
-        // Not a missing printer: the window says nothing and the roll's work goes on.
-        qWarning("label not printed: %s", e.what());
+    if (job_) job_->wait();
+    delivered_ = false;
+    failure_ = nullptr;
+    printer_.setProperty(5, fields_.LabelJobDate);
+    printer_.setProperty(8, fields_.LabelRollNo);
+    printer_.setProperty(1, fields_.LabelStyleNo);
+    printer_.setProperty(4, fields_.LabelCustomerName);
+    printer_.setProperty(7, fields_.LabelLotNo);
+    printer_.setProperty(3, fields_.LabelFabricName);
+    printer_.setProperty(0, fields_.LabelComboName);
+    printer_.setProperty(6, fields_.LabelWeight);
+    printer_.setProperty(2, fields_.LabelNeedles);
+    // The printer's whole conversation runs on one worker thread with its own events (a network printer's
+    // connection belongs to the thread that opened it); this thread touches the printer again only after the
+    // worker has finished.
+    job_.reset(QThread::create([this] {
+        try {
+            printer_.invoke(LabelPrinter::OpenPrinter);
+            printer_.invoke(LabelPrinter::ComposeLabel);
+            printer_.invoke(LabelPrinter::PrintLabel);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }));
+    QObject::connect(job_.get(), &QThread::finished, &receiver_, [this] { finishPrint(); });
+    job_->start();
+}
+
+void PrintWindow::finishPrint() {
+    // A printer still busy when the wait ends: events go on until it is done.
+    while (!delivered_ && job_ && !job_->wait(QDeadlineTimer(10)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (delivered_ || !job_) return;
+    report(failure_);
+}
+
+void PrintWindow::report(const std::exception_ptr& failure) {
+    delivered_ = true;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PrinterError& e) {
+            qWarning("label not printed: %s", e.what());
+            messages_.show(noPrinterBox());
+        } catch (const std::exception& e) {
+            // Not a missing printer: the window says nothing and the roll's work goes on.
+            qWarning("label not printed: %s", e.what());
+        }
     }
     if (onPrinted) onPrinted();
 }
@@ -42,6 +77,7 @@ void PrintWindow::PrintRollLabel() {
 void PrintWindow::Form_Activate() {
     PrintRollLabel();
     WaitSeconds(kWaitSeconds);
+    finishPrint();
     unloaded_ = true;
     if (onUnload) onUnload();
 }

@@ -205,23 +205,34 @@ bool ViewBinder::eventFilter(QObject* watched, QEvent* event) {
 void ViewBinder::syncGrid(Grid* g, QTableView* view) {
     if (g->repaintSuspended) return;
     auto* model = static_cast<GridModel*>(view->model());
-    quint64& seen = gridRevision_[g];
-    if (seen != g->revision) {
-        seen = g->revision;
+    GridSeen& seen = gridSeen_[g];
+    if (seen.layout != g->layoutRevision || seen.spans != g->spans) {
+        // Rows, columns, heights or merged blocks changed: the view starts over from the grid.
+        seen.layout = g->layoutRevision;
+        seen.revision = g->revision;
+        seen.spans = g->spans;
+        g->takeChangedRows();
         model->refresh();
         view->clearSpans();
         for (const Grid::Span& s : g->spans)
             if (s.rowCount > 1) view->setSpan(s.row - 1, s.col - 1, s.rowCount, 1);
-        for (int c = 0; c < g->columnCount(); ++c) {
-            view->setColumnHidden(c, g->columns[c].hidden);
-            view->setColumnWidth(c, columnPixels(g->columns[c].width));
-        }
         if (g->defaultRowHeight > 0)
             view->verticalHeader()->setDefaultSectionSize(static_cast<int>(g->defaultRowHeight));
         for (int r = 1; r <= g->rowCount() && r <= 2000; ++r) {
             const double h = g->rowHeight(r);
             if (h > 0 && h != g->defaultRowHeight) view->setRowHeight(r - 1, static_cast<int>(h));
         }
+    } else if (seen.revision != g->revision) {
+        // Only cells or their looks changed (a memo typed into a step): redraw just those rows.
+        seen.revision = g->revision;
+        const auto [first, last] = g->takeChangedRows();
+        if (first > 0 && g->columnCount() > 0)
+            emit model->dataChanged(model->index(first - 1, 0), model->index(last - 1, g->columnCount() - 1));
+    }
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (view->isColumnHidden(c) != g->columns[c].hidden) view->setColumnHidden(c, g->columns[c].hidden);
+        const int width = columnPixels(g->columns[c].width);
+        if (!g->columns[c].hidden && view->columnWidth(c) != width) view->setColumnWidth(c, width);
     }
     view->horizontalHeader()->setVisible(g->showHeader);
     if (g->leftColumn >= 1 && g->leftColumn <= g->columnCount()) {

@@ -45,7 +45,12 @@ class ViewBinder : public QObject {
     QWidget* host_;
     std::map<const Element*, QWidget*> widgets_;
     std::map<QObject*, Element*> elementOf_;
-    std::map<const Grid*, quint64> gridRevision_;
+    // What each grid's view last showed: its layout and cell revisions and its merged blocks.
+    struct GridSeen {
+        quint64 layout = ~quint64(0), revision = ~quint64(0);
+        std::vector<Grid::Span> spans;
+    };
+    std::map<const Grid*, GridSeen> gridSeen_;
     quint64 focusRevision_ = 0;
     bool busyPointer_ = false;
     std::vector<QTimer*> timers_;
