@@ -15,6 +15,7 @@
 #include "terminal/frmfac.h"
 #include "ui/print_window_dialog.h"
 #include "ui/requirement_log_dialog.h"
+#include "ui/terminal_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -200,6 +201,16 @@ int reqlogChild(const QString& file, int rows) {
     CountingMessages messages;
     FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0))); // the fixture's orders are open then
     NoPopup popup;
+    // The terminal's main window is up as well, so the peak is the terminal's.
+    WidthByCharacters measurer;
+    RollLabelFields labels;
+    TerminalSettings settings;
+    TerminalServices services{clock, messages, provider, measurer, settings, labels};
+    services.localAddress = [] { return QStringLiteral("10.0.0.150"); };
+    FRMFAC terminal(services);
+    ui::TerminalWindow mainWindow(terminal);
+    mainWindow.show();
+    QApplication::processEvents();
     ui::RequirementLogDialog dialog(provider, messages, clock, popup);
     dialog.show();
     QApplication::processEvents();
@@ -207,7 +218,11 @@ int reqlogChild(const QString& file, int rows) {
     auto* table = dialog.findChild<QTableView*>(QStringLiteral("SS"));
     QElapsedTimer t;
     t.start();
-    ui::ViewBinder::deliver([&] { dialog.logic().fnDataSSQuery(); });
+    // F5 as the window takes it: the query and the grid's logic, the widgets brought in step, the paint.
+    dialog.logic().fnDataSSQuery();
+    const double queryMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    ui::ViewBinder::syncAll();
+    const double syncMs = static_cast<double>(t.nsecsElapsed()) / 1e6 - queryMs;
     if (table) table->viewport()->repaint();
     QApplication::processEvents();
     const double fillMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -221,8 +236,28 @@ int reqlogChild(const QString& file, int rows) {
     if (table) table->viewport()->repaint();
     QApplication::processEvents();
     const double memoMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    // The procedure's rows alone, read through the terminal's database access (pages already in memory).
+    DbAccess rowsDb;
+    rowsDb.SetConnection(provider);
+    Recorder recorder;
+    sqlite3_trace_v2(handleOf(db), SQLITE_TRACE_STMT, &Recorder::trace, &recorder);
+    recorder.on = true;
+    t.restart();
+    rowsDb.OpenRecordset(requirementCallText(dialog.logic().criteria()));
+    const double procedureMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    recorder.on = false;
+    sqlite3* bare = nullptr;
+    sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr);
+    const double engineMs = millis([&] { replay(bare, recorder.statements); });
+    sqlite3_close(bare);
+    t.restart();
+    RequirementGrid(*dialog.logic().SS).fill(rowsDb);
+    const double gridMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    rowsDb.CloseRecordset();
+    qInfo("procedure and reading %.1f ms (the engine alone %.1f ms), grid fill %.1f ms", procedureMs,
+          engineMs, gridMs);
     out << "REQLOG " << fillMs << ' ' << memoMs << ' ' << gridRows << ' ' << before << ' ' << peakKb() << ' '
-        << messages.shown << '\n';
+        << messages.shown << ' ' << queryMs << ' ' << syncMs << '\n';
     return 0;
 }
 
@@ -491,16 +526,34 @@ int main(int argc, char** argv) {
     out.flush();
     sqlite3_close(bare);
 
-    const QString reqlogResult = runChild({QStringLiteral("--child"), QStringLiteral("reqlog"),
-                                           QStringLiteral("--reqlog-rows"), p.value(reqlogRows)});
-    const QStringList rq = childLine(reqlogResult, QStringLiteral("REQLOG "));
-    if (rq.size() >= 5)
-        out << "requirement log, " << p.value(reqlogRows) << " result rows (" << rq[2]
-            << " grid rows): F5 to painted " << rq[0] << " ms, memo edit to painted " << rq[1]
-            << " ms, peak memory " << rq[4].toLong() / 1024 << " MB (" << rq[3].toLong() / 1024
-            << " MB before F5)\n";
+    // Each fill in a fresh terminal process; medians of the times, the highest peak.
+    std::vector<double> fill, query, widgets, memo;
+    long peak = 0, before = 0;
+    QString gridRows, failure;
+    for (int k = 0; k < 5; ++k) {
+        const QString result = runChild({QStringLiteral("--child"), QStringLiteral("reqlog"),
+                                         QStringLiteral("--reqlog-rows"), p.value(reqlogRows)});
+        const QStringList rq = childLine(result, QStringLiteral("REQLOG "));
+        if (rq.size() < 8) {
+            failure = result;
+            break;
+        }
+        fill.push_back(rq[0].toDouble());
+        memo.push_back(rq[1].toDouble());
+        gridRows = rq[2];
+        before = std::max(before, rq[3].toLong());
+        peak = std::max(peak, rq[4].toLong());
+        query.push_back(rq[6].toDouble());
+        widgets.push_back(rq[7].toDouble());
+    }
+    if (failure.isEmpty())
+        out << "requirement log, " << p.value(reqlogRows) << " result rows (" << gridRows
+            << " grid rows), medians of " << fill.size() << " terminal processes: F5 to painted "
+            << median(fill) << " ms (query and grid " << median(query) << " ms, widgets " << median(widgets)
+            << " ms), memo edit to painted " << median(memo) << " ms; the terminal's peak memory "
+            << peak / 1024 << " MB (" << before / 1024 << " MB before F5)\n";
     else
-        out << "requirement log child failed: " << reqlogResult << '\n';
+        out << "requirement log child failed: " << failure << '\n';
     const QString saveResult =
         runChild({QStringLiteral("--child"), QStringLiteral("save"), QStringLiteral("--database"), file});
     const QStringList sv = childLine(saveResult, QStringLiteral("SAVE "));

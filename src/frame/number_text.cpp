@@ -1,5 +1,7 @@
 #include "frame/number_text.h"
 
+#include <QVariant>
+
 #include <cmath>
 #include <cstdio>
 
@@ -56,6 +58,48 @@ bool isPlainNumber(const QString& text) {
             return false;
     }
     return digit;
+}
+
+QString engineNumberText(double value) {
+    if (value != 0 && std::fabs(value) < 1e5) {
+        const long long tenths = std::llround(value * 10);
+        if (static_cast<double>(tenths) / 10.0 == value) {
+            // Below 100,000 the plain form is never longer than the exponent form, so it is the one chosen.
+            const long long magnitude = tenths < 0 ? -tenths : tenths;
+            QString s = QString::number(magnitude / 10);
+            if (magnitude % 10) s += u'.' + QString::number(magnitude % 10);
+            return tenths < 0 ? u'-' + s : s;
+        }
+    }
+    return QVariant(value).toString();
+}
+
+bool readPlainDecimal(QStringView text, double& value) {
+    static const double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative) ++i;
+    long long mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15) return false;
+            mantissa = mantissa * 10 + (c.unicode() - u'0');
+            if (point) ++decimals;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0) return false;
+    // Both the mantissa and the power of ten are exact doubles, so one division rounds correctly.
+    const double v = static_cast<double>(mantissa) / powers[decimals];
+    value = negative ? -v : v;
+    return true;
 }
 
 QString sqlQuoted(const QString& text) {

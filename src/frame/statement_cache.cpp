@@ -1,6 +1,7 @@
 #include "frame/statement_cache.h"
 
 #include "frame/app_error.h"
+#include "frame/number_text.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -382,6 +383,15 @@ bool StatementCache::execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows,
                              int* rowsAffected, QString& error) {
     const int cols = sqlite3_column_count(stmt);
     if (columns) *columns = cols;
+    // Grouped results repeat their values row after row (keys, names, quantities): a value equal to the one
+    // above it shares that text instead of being converted and stored again.
+    struct Above {
+        int type = SQLITE_NULL;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArray text;
+    };
+    std::vector<Above> above(rows ? static_cast<std::size_t>(cols) : 0);
     const QStringList* previous = nullptr;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -389,35 +399,51 @@ bool StatementCache::execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows,
         QStringList row;
         row.reserve(cols);
         for (int c = 0; c < cols; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
+            Above& a = above[static_cast<std::size_t>(c)];
+            const int type = sqlite3_column_type(stmt, c);
+            const bool sameType = previous && a.type == type;
+            switch (type) {
             case SQLITE_NULL:
                 row.append(QString());
                 break;
-            case SQLITE_INTEGER:
-                row.append(QString::number(sqlite3_column_int64(stmt, c)));
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_column_int64(stmt, c);
+                if (sameType && a.integer == v) {
+                    row.append((*previous)[c]);
+                } else {
+                    row.append(QString::number(v));
+                    a.integer = v;
+                }
                 break;
-            case SQLITE_FLOAT:
-                row.append(QVariant(sqlite3_column_double(stmt, c)).toString());
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(stmt, c);
+                if (sameType && std::memcmp(&a.real, &v, sizeof v) == 0) {
+                    row.append((*previous)[c]);
+                } else {
+                    row.append(engineNumberText(v));
+                    a.real = v;
+                }
                 break;
+            }
             case SQLITE_BLOB:
                 row.append(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
                                              sqlite3_column_bytes(stmt, c)));
                 break;
             default: {
-                const auto* text = static_cast<const QChar*>(sqlite3_column_text16(stmt, c));
-                const qsizetype size = sqlite3_column_bytes16(stmt, c) / 2;
-                // Grouped results repeat their keys row after row: such a value shares the text above.
-                if (previous) {
-                    const QString& above = (*previous)[c];
-                    if (above.size() == size && !above.isNull() &&
-                        std::memcmp(above.constData(), text, static_cast<std::size_t>(size) * 2) == 0) {
-                        row.append(above);
-                        break;
-                    }
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const int size = sqlite3_column_bytes(stmt, c);
+                if (sameType && a.text.size() == size &&
+                    std::memcmp(a.text.constData(), text, static_cast<std::size_t>(size)) == 0) {
+                    row.append((*previous)[c]);
+                } else {
+                    // An empty text stays an empty (not a null) text, as the Qt driver gives it.
+                    row.append(size ? QString::fromUtf8(text, size) : QStringLiteral(""));
+                    a.text = QByteArray(text, size);
                 }
-                row.append(QString(text, size));
             }
             }
+            a.type = type;
         }
         rows->push_back(std::move(row));
         previous = &rows->back();

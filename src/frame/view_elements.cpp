@@ -93,6 +93,11 @@ void Grid::store(int col, int row, const QString& shown) {
 void Grid::setCell(int col, int row, const QString& text) {
     if (col < 1 || row < 1 || col > columnCount() || row > rows_) return;
     const Column& c = columns[col - 1];
+    double number = 0;
+    if (c.decimals >= 0 && readPlainDecimal(text, number)) {
+        store(col, row, formatFixed(number, c.decimals, c.thousands));
+        return;
+    }
     if (c.decimals >= 0 && !text.trimmed().isEmpty()) {
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);

@@ -1,6 +1,7 @@
 #include "reqlog/requirement_grid.h"
 
 #include "frame/app_error.h"
+#include "frame/number_text.h"
 
 #include <array>
 #include <cmath>
@@ -162,9 +163,15 @@ QuantitySums RequirementGrid::fill(DbAccess& rows) {
         for (int c = 1; c <= cols; ++c) {
             const QString value = rows.FieldValue(c - 1);
             if (c >= reqcol::OrderQty && c <= reqcol::Remaining) {
+                double v = 0;
+                if (readPlainDecimal(value, v)) { // the usual case, without trimming or a full parse
+                    grid_.setNumber(c, row, v);
+                    quantities[c - reqcol::OrderQty] = v;
+                    continue;
+                }
                 const QString t = value.trimmed();
                 bool ok = false;
-                const double v = t.isEmpty() ? 0 : t.toDouble(&ok);
+                v = t.isEmpty() ? 0 : t.toDouble(&ok);
                 if (ok) {
                     grid_.setNumber(c, row, v);
                     quantities[c - reqcol::OrderQty] = v;

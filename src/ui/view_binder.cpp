@@ -218,10 +218,15 @@ void ViewBinder::syncGrid(Grid* g, QTableView* view) {
             if (s.rowCount > 1) view->setSpan(s.row - 1, s.col - 1, s.rowCount, 1);
         if (g->defaultRowHeight > 0)
             view->verticalHeader()->setDefaultSectionSize(static_cast<int>(g->defaultRowHeight));
+        // Row by row the header would work out each row's place on screen; it does that once afterwards.
+        QHeaderView* rows = view->verticalHeader();
+        const bool updates = rows->updatesEnabled();
+        rows->setUpdatesEnabled(false);
         for (int r = 1; r <= g->rowCount() && r <= 2000; ++r) {
             const double h = g->rowHeight(r);
             if (h > 0 && h != g->defaultRowHeight) view->setRowHeight(r - 1, static_cast<int>(h));
         }
+        rows->setUpdatesEnabled(updates);
     } else if (seen.revision != g->revision) {
         // Only cells or their looks changed (a memo typed into a step): redraw just those rows.
         seen.revision = g->revision;
