@@ -7,8 +7,26 @@
 
 namespace rollterm {
 
+namespace {
+
+// The plain text of value with `decimals` (0 or 1) decimals when value is the double nearest to such a
+// number, which then reads exactly so; empty otherwise.
+QString exactTenths(double value, int decimals) {
+    if (decimals > 1 || !(std::fabs(value) < 1e15)) return {};
+    const double scale = decimals ? 10.0 : 1.0;
+    const long long n = std::llround(value * scale);
+    if (static_cast<double>(n) / scale != value) return {};
+    const long long magnitude = n < 0 ? -n : n;
+    QString s = QString::number(decimals ? magnitude / 10 : magnitude);
+    if (decimals) s += u'.' + QString::number(magnitude % 10);
+    return n < 0 ? u'-' + s : s;
+}
+
+} // namespace
+
 QString formatFixed(double value, int decimals, bool thousands) {
-    QString s = QString::number(value, 'f', decimals);
+    QString s = exactTenths(value, decimals);
+    if (s.isEmpty()) s = QString::number(value, 'f', decimals);
     if (s.startsWith(u'-')) {
         // "-0.00" is shown as "0.00"
         bool allZero = true;

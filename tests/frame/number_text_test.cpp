@@ -82,3 +82,19 @@ TEST(NumberText, PlainDecimalsReadAsToDoubleReadsThem) {
     for (const char* other : {"", "-", ".", " 12", "12 ", "1e5", "+3", "1,234.5", "1234567890123456", "N/A"})
         EXPECT_FALSE(readPlainDecimal(QString::fromLatin1(other), v)) << other;
 }
+
+// Whole numbers and tenths are written directly; the text is the one of the general conversion.
+TEST(NumberText, FixedDecimalsOfWholeNumbersAndTenthsAsTheGeneralConversion) {
+    for (long long tenths = -300000; tenths <= 3000000; tenths += 13) {
+        const double v = static_cast<double>(tenths) / 10.0;
+        for (int decimals : {0, 1, 2}) {
+            QString expected = QString::number(v, 'f', decimals);
+            if (expected.startsWith(u'-') &&
+                expected.count(u'0') + expected.count(u'.') + 1 == expected.size())
+                expected.remove(0, 1); // "-0.0" is shown as "0.0"
+            ASSERT_EQ(formatFixed(v, decimals), expected) << v << " with " << decimals;
+        }
+    }
+    EXPECT_EQ(formatFixed(0.25, 1), QString::number(0.25, 'f', 1)) << "a half is rounded as the general way";
+    EXPECT_EQ(formatFixed(1234567.5, 1, true), QStringLiteral("1,234,567.5"));
+}
