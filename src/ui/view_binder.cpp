@@ -32,6 +32,25 @@ int columnPixels(double units) {
 
 } // namespace
 
+ViewBinder::ElementLook ViewBinder::lookOf(const Element& e) {
+    ElementLook l;
+    l.caption = e.caption;
+    l.background = e.background;
+    l.foreground = e.foreground;
+    l.fontSize = e.fontSize;
+    l.bold = e.bold;
+    l.wordWrap = e.wordWrap;
+    l.align = e.align;
+    l.faceLines = e.face.lines;
+    l.faceGround = e.face.ground;
+    l.faceInk = e.face.ink;
+    l.raised = e.raised;
+    l.enabled = e.enabled;
+    l.checked = e.kind == ElementKind::Option && static_cast<const Option&>(e).checked;
+    l.painted = true;
+    return l;
+}
+
 QRect pixelRect(const Twips& t) {
     return QRect(t.left / kTwipsPerPixel, t.top / kTwipsPerPixel, t.width / kTwipsPerPixel,
                  t.height / kTwipsPerPixel);
@@ -286,7 +305,15 @@ void ViewBinder::syncElement(Element* e) {
             syncGrid(static_cast<Grid*>(e), static_cast<QTableView*>(w));
             break;
         default:
-            if (e->isShown()) w->update();
+            // Repaint only what changed: a window of a few hundred elements is not redrawn after every tap.
+            if (e->isShown()) {
+                ElementLook now = lookOf(*e);
+                ElementLook& seen = looks_[e];
+                if (!(seen == now)) {
+                    seen = std::move(now);
+                    w->update();
+                }
+            }
             break;
         }
     }
