@@ -257,7 +257,7 @@ int reqlogChild(const QString& file, int rows) {
     qInfo("procedure and reading %.1f ms (the engine alone %.1f ms), grid fill %.1f ms", procedureMs,
           engineMs, gridMs);
     out << "REQLOG " << fillMs << ' ' << memoMs << ' ' << gridRows << ' ' << before << ' ' << peakKb() << ' '
-        << messages.shown << ' ' << queryMs << ' ' << syncMs << '\n';
+        << messages.shown << ' ' << queryMs << ' ' << syncMs << ' ' << engineMs << '\n';
     return 0;
 }
 
@@ -411,13 +411,30 @@ int main(int argc, char** argv) {
     NoPopup popup;
     FJFQ0107 reqlog(provider, messages, clock, popup);
     reqlog.Form_Load();
+    // The statement texts as the terminal issues them, to run them once more through its database access
+    // alone: what the statements cost the terminal apart from the action's own work on its screen.
+    QStringList issued;
+    bool issuing = false;
+    for (DbAccess* d : {f.terminalDb(), reqlog.RequirementLogDb()})
+        if (d)
+            d->statementObserver = [&](const QString& sql) {
+                if (issuing) issued << sql;
+            };
+    DbAccess access;
+    access.SetConnection(provider);
+    auto throughAccess = [&](const QStringList& texts) {
+        for (const QString& sql : texts) {
+            access.OpenRecordset(sql);
+            access.CloseRecordset();
+        }
+    };
 
     struct Action {
         const char* name;
         std::function<bool()> prepare; // untimed: brings the terminal to where the action starts
         std::function<void()> act;
         bool writes = false;
-        std::vector<double> program, engine;
+        std::vector<double> program, access, engine;
         int statements = 0;
     };
     int machine = 1, slot = 0;
@@ -487,38 +504,51 @@ int main(int argc, char** argv) {
                 if (a.writes != writing || !a.prepare()) continue;
                 const qint64 mark = a.writes ? lastRollRowid(bare) : 0;
                 recorder.statements.clear();
-                recorder.on = true;
+                issued.clear();
+                recorder.on = issuing = true;
                 const double ms = millis(a.act);
-                recorder.on = false;
+                recorder.on = issuing = false;
                 std::vector<QByteArray> statements = recorder.statements;
                 a.statements = static_cast<int>(statements.size());
                 if (r == 0 && p.isSet(show))
                     for (const QByteArray& sql : statements)
                         out << "  [" << a.name << "] " << sql.left(160).simplified() << '\n';
                 if (a.writes) removeRollsAfter(bare, mark); // the replay saves the same roll again
-                bool ok = true;
-                const double engineMs = millis([&] { ok = replay(bare, statements); });
+                // Once untimed, so the engine runs as warm as the program did (the other connection's write
+                // or a fresh statement text otherwise weighs on the first run).
+                bool ok = replay(bare, statements);
+                if (a.writes) removeRollsAfter(bare, mark);
+                const double engineMs = millis([&] { ok = ok && replay(bare, statements); });
                 if (a.writes) removeRollsAfter(bare, mark);
                 if (!ok) continue;
                 a.program.push_back(ms);
                 a.engine.push_back(engineMs);
+                if (!a.writes) { // reads only: the texts run again change nothing
+                    throughAccess(issued);
+                    a.access.push_back(millis([&] { throughAccess(issued); }));
+                }
             }
             machine = machine % 5 + 1;
         }
     }
     out << "plant " << file << "; medians of " << n << " alternated runs (program, then the engine alone)\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+    out << "(access ms: the action's statement texts once more through the terminal's database access "
+           "alone)\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                .arg(QStringLiteral("action"), -28)
                .arg(QStringLiteral("stmts"), 6)
                .arg(QStringLiteral("program ms"), 11)
+               .arg(QStringLiteral("access ms"), 10)
                .arg(QStringLiteral("engine ms"), 10)
                .arg(QStringLiteral("ratio"), 7);
     for (const Action& a : actions) {
         const double pm = median(a.program), em = median(a.engine);
-        out << QStringLiteral("%1 %2 %3 %4 %5\n")
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                    .arg(QString::fromLatin1(a.name), -28)
                    .arg(a.statements, 6)
                    .arg(pm, 11, 'f', 3)
+                   .arg(a.access.empty() ? QStringLiteral("-") : QString::number(median(a.access), 'f', 3),
+                        10)
                    .arg(em, 10, 'f', 3)
                    .arg(em > 0 ? pm / em : 0, 7, 'f', 2);
     }
@@ -527,14 +557,14 @@ int main(int argc, char** argv) {
     sqlite3_close(bare);
 
     // Each fill in a fresh terminal process; medians of the times, the highest peak.
-    std::vector<double> fill, query, widgets, memo;
+    std::vector<double> fill, query, widgets, memo, procedure;
     long peak = 0, before = 0;
     QString gridRows, failure;
     for (int k = 0; k < 5; ++k) {
         const QString result = runChild({QStringLiteral("--child"), QStringLiteral("reqlog"),
                                          QStringLiteral("--reqlog-rows"), p.value(reqlogRows)});
         const QStringList rq = childLine(result, QStringLiteral("REQLOG "));
-        if (rq.size() < 8) {
+        if (rq.size() < 9) {
             failure = result;
             break;
         }
@@ -545,13 +575,15 @@ int main(int argc, char** argv) {
         peak = std::max(peak, rq[4].toLong());
         query.push_back(rq[6].toDouble());
         widgets.push_back(rq[7].toDouble());
+        procedure.push_back(rq[8].toDouble());
     }
     if (failure.isEmpty())
         out << "requirement log, " << p.value(reqlogRows) << " result rows (" << gridRows
             << " grid rows), medians of " << fill.size() << " terminal processes: F5 to painted "
             << median(fill) << " ms (query and grid " << median(query) << " ms, widgets " << median(widgets)
-            << " ms), memo edit to painted " << median(memo) << " ms; the terminal's peak memory "
-            << peak / 1024 << " MB (" << before / 1024 << " MB before F5)\n";
+            << " ms; the procedure on the engine alone " << median(procedure) << " ms), memo edit to painted "
+            << median(memo) << " ms; the terminal's peak memory " << peak / 1024 << " MB (" << before / 1024
+            << " MB before F5)\n";
     else
         out << "requirement log child failed: " << failure << '\n';
     const QString saveResult =
