@@ -168,6 +168,7 @@ void ConnectionProvider::markLost(const QString& reason) {
 bool ConnectionProvider::reopenIfLost() {
     if (!lost_ && isOpen()) return true;
     qCInfo(lcDb).noquote() << "reopening the connection to the plant database" << describeConnection();
+    cache_.reset(); // its prepared statements hold the old handle open
     {
         QSqlDatabase db = Connection();
         if (db.isValid()) db.close();
@@ -204,6 +205,17 @@ bool DbAccess::fail(const QString& what, const QString& reason, bool connectionL
 }
 
 bool DbAccess::prepare(const QString& sql, QString& out) {
+    if (!connectionReady(sql)) return false;
+    const StatementTranslator* t = provider().translator();
+    try {
+        out = t ? t->translate(sql) : sql;
+    } catch (const AppError& e) {
+        return fail(QStringLiteral("statement"), e.description(), false, sql);
+    }
+    return true;
+}
+
+bool DbAccess::connectionReady(const QString& sql) {
     if (statementObserver) statementObserver(sql);
     lastLost_ = false;
     ConnectionProvider& p = provider();
@@ -215,20 +227,26 @@ bool DbAccess::prepare(const QString& sql, QString& out) {
     } else if (!p.reopenIfLost()) {
         return fail(QStringLiteral("reopening the connection"), p.lastError(), true, sql);
     }
-    const StatementTranslator* t = p.translator();
-    try {
-        out = t ? t->translate(sql) : sql;
-    } catch (const AppError& e) {
-        return fail(QStringLiteral("statement"), e.description(), false, sql);
-    }
     return true;
+}
+
+bool DbAccess::runCached(StatementCache& cache, const QString& what, const QString& sql, bool rows) {
+    QString error;
+    if (cache.run(sql, rows ? &rows_ : nullptr, rows ? &columns_ : nullptr, rows ? nullptr : &rowsAffected_,
+                  error))
+        return true;
+    if (rows) rows_.clear();
+    return fail(what, error, !provider().isOpen(), sql);
 }
 
 bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     CloseRecordset();
-    if (StatementCache* cache = provider().statementCache()) {
-        if (statementObserver) statementObserver(sql);
-        if (!cache->run(sql, &rows_, &columns_, nullptr, lastError_)) return false;
+    if (provider().statementCache()) {
+        if (!connectionReady(sql)) return false;
+        // A reopened connection has a cache of its own.
+        StatementCache* cache = provider().statementCache();
+        if (!cache) return fail(QStringLiteral("query"), provider().lastError(), true, sql);
+        if (!runCached(*cache, QStringLiteral("query"), sql, true)) return false;
         open_ = true;
         current_ = rows_.empty() ? -1 : 0;
         return true;
@@ -305,9 +323,11 @@ bool DbAccess::CloseRecordset() {
 
 bool DbAccess::Execute(const QString& sql) {
     rowsAffected_ = -1;
-    if (StatementCache* cache = provider().statementCache()) {
-        if (statementObserver) statementObserver(sql);
-        return cache->run(sql, nullptr, nullptr, &rowsAffected_, lastError_);
+    if (provider().statementCache()) {
+        if (!connectionReady(sql)) return false;
+        StatementCache* cache = provider().statementCache();
+        if (!cache) return fail(QStringLiteral("statement"), provider().lastError(), true, sql);
+        return runCached(*cache, QStringLiteral("statement"), sql, false);
     }
     QString text;
     if (!prepare(sql, text)) return false;

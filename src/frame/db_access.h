@@ -126,6 +126,10 @@ class DbAccess {
   private:
     ConnectionProvider& provider() const;
     bool prepare(const QString& sql, QString& out);
+    // Reopens a lost connection first (never inside a transaction); false, with the reason, when it cannot.
+    bool connectionReady(const QString& sql);
+    // Runs a statement of the embedded engine through its prepared shapes; a failure goes through fail().
+    bool runCached(StatementCache& cache, const QString& what, const QString& sql, bool rows);
     // Records a failed step: its reason (driver message, password masked) in lastError() and the log, and
     // whether it means the connection is lost.
     bool fail(const QString& what, const QString& reason, bool connectionLost, const QString& sql = {});

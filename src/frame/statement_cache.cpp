@@ -240,7 +240,9 @@ bool StatementCache::connectionStillOurs() {
     return db_ != nullptr;
 }
 
-StatementCache::~StatementCache() = default;
+StatementCache::~StatementCache() {
+    connectionStillOurs(); // an old handle the driver could not close goes with its statements
+}
 
 sqlite3* StatementCache::handleOf(const QSqlDatabase& db) {
     if (!db.isOpen() || !db.driver()) return nullptr;
