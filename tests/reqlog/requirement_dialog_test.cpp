@@ -127,7 +127,8 @@ TEST_F(Dialog, AMemoTypedIntoTheCellEditorIsSaved) {
     ASSERT_NE(editor, nullptr) << "the memo cell opens an editor";
     QTest::keyClicks(editor, QStringLiteral("Rush 2"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(20); // the edit reaches the logic once the cell editor has closed
+    // The edit reaches the logic once the cell editor has closed (events of a loaded machine may lag).
+    QTest::qWaitFor([&] { return logic().SS->cell(15, 2) == u"Rush 2"; }, 2000);
     EXPECT_EQ(logic().SS->cell(15, 2), QStringLiteral("Rush 2")) << "the whole step takes the memo";
     EXPECT_EQ(grid->model()->index(0, 14).data().toString(), QStringLiteral("Rush 2"));
     grid->setFocus();
