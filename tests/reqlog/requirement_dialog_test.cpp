@@ -128,8 +128,8 @@ TEST_F(Dialog, AMemoTypedIntoTheCellEditorIsSaved) {
     QTest::keyClicks(editor, QStringLiteral("Rush 2"));
     QTest::keyClick(editor, Qt::Key_Return);
     // The edit reaches the logic once the cell editor has closed (events of a loaded machine may lag).
-    QTest::qWaitFor([&] { return logic().SS->cell(15, 2) == u"Rush 2"; }, 2000);
-    EXPECT_EQ(logic().SS->cell(15, 2), QStringLiteral("Rush 2")) << "the whole step takes the memo";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logic().SS->cell(15, 2) == u"Rush 2"; }, 2000))
+        << "the whole step takes the memo, got " << logic().SS->cell(15, 2).toStdString();
     EXPECT_EQ(grid->model()->index(0, 14).data().toString(), QStringLiteral("Rush 2"));
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_F3);
