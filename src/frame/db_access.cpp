@@ -14,7 +14,16 @@
 namespace rollterm {
 namespace {
 QAtomicInt connectionCounter;
+
+// A value as text: NULL as empty text; a server date-time as SQL Server writes it ("2026-12-11 08:10:00.000",
+// the form the embedded plant file holds), not in Qt's ISO form with a "T".
+QString fieldText(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return v.toString();
 }
+} // namespace
 
 ConnectionProvider::ConnectionProvider(DatabaseOptions options)
     : options_(std::move(options)),
@@ -36,9 +45,15 @@ QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
             (Database.isEmpty() ? options_.file : Database) + u";Timeout=" +
             QString::number(kSqliteBusyTimeoutMs) + u';';
     } else {
-        s = u"DRIVER={" + options_.odbcDriver + u"};SERVER=" + Server + u";PORT=1433;DATABASE=" + Database +
-            u";UID=" + UserId + u";PWD=" + (withPassword ? Password : QStringLiteral("****")) +
-            u";TDS_Version=7.0;ClientCharset=UTF-8;";
+        const QString login =
+            u"UID=" + UserId + u";PWD=" + (withPassword ? Password : QStringLiteral("****")) + u';';
+        if (!options_.dataSource.isEmpty())
+            // The registered data source names the server, port, protocol version, database and charset.
+            s = u"DSN=" + options_.dataSource + u';' + login;
+        else
+            s = u"DRIVER={" + options_.odbcDriver + u"};SERVER=" + Server + u";PORT=" +
+                QString::number(options_.port) + u";DATABASE=" + Database + u';' + login + u"TDS_Version=" +
+                options_.tdsVersion + u";ClientCharset=UTF-8;";
     }
     return s + options_.connectOptions;
 }
@@ -123,7 +138,7 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
         row.reserve(cols);
         for (int c = 0; c < cols; ++c) {
             const QVariant v = q.value(c);
-            row << (v.isNull() ? QString() : v.toString());
+            row << fieldText(v);
         }
         rows_.push_back(std::move(row));
     }
@@ -179,6 +194,8 @@ bool DbAccess::Execute(const QString& sql) {
     QString text;
     if (!prepare(sql, text)) return false;
     QSqlQuery q(provider().Connection());
+    // Forward-only: on SQL Server a scrollable statement would go through a server cursor.
+    q.setForwardOnly(true);
     if (!q.exec(text)) {
         lastError_ = q.lastError().text();
         return false;

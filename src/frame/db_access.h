@@ -27,7 +27,10 @@ struct DatabaseOptions {
     QString file;                              // sqlite: the database file
     QString odbcDriver = QStringLiteral("FreeTDS");
     QString odbcDialect = QStringLiteral("tsql"); // tsql: statements go as written; sqlite: translated
-    QString connectOptions;                       // extra ODBC connection string pieces
+    QString dataSource; // odbc: connect through this data source (server, port, version, database, charset)
+    int port = 1433;    // odbc without a data source: the server's TCP port
+    QString tdsVersion = QStringLiteral("7.0"); // odbc without a data source: the protocol version
+    QString connectOptions;                     // extra ODBC connection string pieces
 };
 
 class ConnectionProvider {

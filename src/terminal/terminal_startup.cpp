@@ -21,6 +21,9 @@ DatabaseOptions databaseOptions(const TerminalSettings& settings) {
     o.file = settings.databaseFile;
     o.odbcDriver = settings.odbcDriver;
     o.odbcDialect = settings.odbcDialect;
+    o.dataSource = settings.odbcDataSource;
+    o.port = settings.databasePort.toInt();
+    o.tdsVersion = settings.tdsVersion;
     return o;
 }
 
