@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -250,6 +251,52 @@ TEST_P(FreeTds, ServerErrorsFailTheStatement) {
     db.RollbackTrans();
     EXPECT_EQ(fileRows(file, QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'")),
               (Rows{{QStringLiteral("L-100")}}));
+}
+
+// What the driver reports when the link drops around a commit: in both cases the commit fails for the
+// terminal, though in the second the roll is in the database. Only a check after reconnecting can tell them
+// apart, and the file shows which case happened.
+TEST_P(FreeTds, ALinkLostAtTheCommitFailsTheCommitWhetherOrNotTheServerCommitted) {
+    struct Case {
+        bool serverCommits;
+        const char* roll;
+    };
+    for (const Case c : {Case{false, "A01-26121120"}, Case{true, "A01-26121121"}}) {
+        Faults f;
+        f.closeBeforeCommit = !c.serverCommits;
+        f.closeAfterCommit = c.serverCommits;
+        server->setFaults(f);
+        open();
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET ROLL_NUM = '%1' WHERE ROLL_NUM = "
+                                              "'A01-26121103'")
+                                   .arg(QLatin1String(c.roll))));
+        EXPECT_FALSE(db.CommitTrans()) << c.roll;
+        EXPECT_FALSE(db.lastError().isEmpty());
+        const Rows stored =
+            fileRows(file, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'")
+                               .arg(QLatin1String(c.roll)));
+        EXPECT_EQ(stored, (Rows{{c.serverCommits ? QStringLiteral("1") : QStringLiteral("0")}})) << c.roll;
+        if (c.serverCommits)
+            execFile(file, QStringLiteral("UPDATE MK_DAYMAKE SET ROLL_NUM = 'A01-26121103' WHERE "
+                                          "ROLL_NUM = 'A01-26121121'"));
+        server->setFaults({});
+    }
+}
+
+TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {
+    open();
+    server->stop();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3));
+    EXPECT_LT(t.elapsed(), 15000) << "a dead link does not freeze the terminal";
+    EXPECT_EQ(server->start(), port) << "back on the same port";
+    auto again = connect();
+    ASSERT_TRUE(again->Open()) << again->lastError().toStdString();
+    DbAccess db2;
+    db2.SetConnection(*again);
+    EXPECT_EQ(rowsOf(db2, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")), (Rows{{QStringLiteral("6")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTds, ::testing::Values("7.0", "7.4"), [](const auto& info) {

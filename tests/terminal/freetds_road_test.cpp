@@ -1,0 +1,201 @@
+// The main window over the production path: its connection goes through Qt's ODBC driver, unixODBC and
+// FreeTDS to the test TDS server on the fixture plant. What the server received must be, byte for byte, what
+// the window built; the rows written must be the plant's, Korean text included.
+#include "after_roll_fixture.h"
+
+#include "odbc_config.h"
+#include "tds_test_server.h"
+
+#include <QRegularExpression>
+
+using namespace rollterm;
+using namespace rollterm::testing;
+using namespace rollterm::tdstest;
+
+namespace {
+
+// unixODBC reads its configuration folder at the first ODBC call of the program.
+const QString odbcFolder = useOwnOdbcConfiguration();
+
+class FreeTdsRoad : public AfterRoll, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        AfterRoll::SetUp();
+        ServerSettings s;
+        s.plantFile = dir.filePath(QStringLiteral("plant.db"));
+        s.serverClock = [this] { return serverTime; };
+        server = std::make_unique<TdsTestServer>(s);
+        DatabaseOptions o;
+        o.driver = QStringLiteral("odbc");
+        o.port = server->start();
+        o.tdsVersion = QString::fromLatin1(GetParam());
+        tds = std::make_unique<ConnectionProvider>(o);
+        tds->Server = QStringLiteral("127.0.0.1");
+        tds->UserId = QStringLiteral("terminal");
+        tds->Password = QStringLiteral("knit");
+        tds->Database = QStringLiteral("KNITPROD");
+        ASSERT_TRUE(tds->Open()) << tds->lastError().toStdString();
+        windowProvider = tds.get();
+        useFileLabelWindow();
+        // Every statement the window builds, kept apart from the fixture's list, which its helpers clear.
+        f->terminalDb()->statementObserver = [this](const QString& st) {
+            statements << st;
+            built << st;
+        };
+    }
+    void TearDown() override {
+        AfterRoll::TearDown();
+        tds.reset();
+        server.reset();
+    }
+
+    // The SQL batches the server received, without the driver's transaction statements.
+    QStringList receivedStatements() const {
+        static const QRegularExpression transaction(QStringLiteral(
+            "^(BEGIN TRANSACTION|IF @@TRANCOUNT > 0 (COMMIT|ROLLBACK)( BEGIN TRANSACTION)?)$"));
+        QStringList out;
+        for (const QString& b : server->batches())
+            if (!transaction.match(b).hasMatch()) out << b;
+        return out;
+    }
+    QStringList transactionRequests() const {
+        QStringList out;
+        for (const Record& r : server->records())
+            if (r.kind != u"login" && (r.kind != u"batch" || r.text.startsWith(u"BEGIN TRAN") ||
+                                       r.text.startsWith(u"IF @@TRANCOUNT")))
+                out << (r.kind == u"batch" ? r.text : r.kind + u' ' + r.text).trimmed();
+        return out;
+    }
+    void clearRecords() {
+        server->clearRecords();
+        built.clear();
+        statements.clear();
+        messages.clear();
+    }
+
+    QDateTime serverTime{QDate(2026, 12, 11), QTime(10, 0, 5)};
+    std::unique_ptr<TdsTestServer> server;
+    std::unique_ptr<ConnectionProvider> tds;
+    QStringList built;
+};
+
+TEST_P(FreeTdsRoad, ASavedRollWithAKoreanLotArrivesAsBuiltAndIsStoredByteForByte) {
+    Order o;
+    o.lot = QStringLiteral("뷁똠로트-1");
+    addOrder(o);
+    chooseMachine();
+    takeUp(1);
+    ASSERT_TRUE(v().SP4->visible) << messages.last().text.toStdString();
+    EXPECT_EQ(v().LBLLOT_NO->caption, o.lot) << "the lot read back through FreeTDS";
+    clearRecords();
+    v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+    f->BTNSAVE_Click();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    const QString insert = QStringLiteral(
+        "INSERT INTO MK_DAYMAKE  (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
+        "THIS_COUNT, "
+        "WEIGHT, REAL_KG, IPT_CODE,  MANAGER , INS_DATE, INS_SCODE) \r\n VALUES ( '2026/12/11', 'M12', 1, "
+        "'D', "
+        "'12-26121101', '뷁똠로트-1', 24.5, 1500, 12.4, 12.31,  '04', 'E001', GETDATE(), 'E001')");
+    EXPECT_EQ(statements, QStringList{insert});
+    EXPECT_EQ(receivedStatements(), QStringList{insert});
+    const bool tm = QString::fromLatin1(GetParam()) >= u"7.2";
+    EXPECT_EQ(transactionRequests(),
+              tm ? (QStringList{QStringLiteral("begin"), QStringLiteral("commit continue"),
+                                QStringLiteral("rollback")})
+                 : (QStringList{QStringLiteral("BEGIN TRANSACTION"),
+                                QStringLiteral("IF @@TRANCOUNT > 0 COMMIT BEGIN TRANSACTION"),
+                                QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK")}));
+    const QStringList row = firstRow(QStringLiteral("SELECT LOT_NO, WEIGHT, REAL_KG, INS_DATE, INS_SCODE "
+                                                    "FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121101'"));
+    ASSERT_EQ(row.size(), 5);
+    EXPECT_EQ(row[0].toUtf8(), o.lot.toUtf8());
+    EXPECT_EQ(row.mid(1, 2), (QStringList{QStringLiteral("12.4"), QStringLiteral("12.31")}));
+    EXPECT_EQ(row[3], QStringLiteral("2026-12-11 10:00:05.000")) << "the server's clock stamps the roll";
+    EXPECT_EQ(labelFiles(), 1);
+}
+
+TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuilt) {
+    addWorker(QStringLiteral("E002"), QStringLiteral("이영희"));
+    Order o;
+    o.lot = QStringLiteral("가나-01");
+    addOrder(o);
+    addLot(o.lot);
+    addLot(QStringLiteral("다라-02"));
+    Roll r;
+    r.lot = o.lot;
+    addRoll(r);
+    Roll second = r;
+    second.roll = QStringLiteral("12-26121102");
+    addRoll(second);
+    // A quote in a value is doubled in the statement.
+    for (const char* table : {"MK_ROLL_ORDER", "MK_LOT_IPHA", "MK_DAYMAKE", "MK_DAYMAKE_MAIN"})
+        rawSql(QStringLiteral("UPDATE %1 SET LOT_NO = '가나''01' WHERE LOT_NO = '가나-01'")
+                   .arg(QLatin1String(table)));
+    clearRecords();
+
+    // The shift list, then a correction: another lot, worker and room.
+    listCurrentShift();
+    ASSERT_TRUE(v().SP6->visible) << messages.last().text.toStdString();
+    f->SS1_Click(3, 1);
+    ASSERT_TRUE(v().SP4->visible);
+    f->OpenLotPicker();
+    f->ssLot_Click(1, 2);
+    ASSERT_EQ(v().LBLLOT_NO->caption, QStringLiteral("다라-02"));
+    f->OpenWorkerPicker();
+    f->SS2_Click(2, 2);
+    ASSERT_EQ(v().LBLWORKER->caption, QStringLiteral("이영희\r\n(E002)"));
+    v().OPTIPT[2]->onClick();
+    messages.answer({BoxAnswer::Yes});
+    f->BTNMOD_Click();
+    messages.answers.clear();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].title, QStringLiteral("Update"));
+    EXPECT_EQ(firstRow(QStringLiteral("SELECT LOT_NO, INS_SCODE, IPT_CODE FROM MK_DAYMAKE WHERE ROLL_NUM = "
+                                      "'12-26121101'")),
+              (QStringList{QStringLiteral("다라-02"), QStringLiteral("E002"), QStringLiteral("02")}));
+
+    // Deletion of the second roll (its lot still holds the quote).
+    messages.clear();
+    listCurrentShift();
+    f->SS1_Click(3, 2);
+    messages.answer({BoxAnswer::Yes});
+    f->BTNDEL_Click();
+    messages.answers.clear();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].title, QStringLiteral("Delete"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121102'")),
+              QStringLiteral("0"));
+
+    // A label reprint by its scanned roll number.
+    messages.clear();
+    f->Btn_Barcode_Click();
+    f->TxtBarcode_Change(QStringLiteral("12-26121101"));
+    messages.answer({BoxAnswer::Yes});
+    f->CmdBarCode_Ok_Click();
+    messages.answers.clear();
+    EXPECT_EQ(labelFiles(), 1);
+
+    // Closing the order at the end of the day shift (the server's clock says 18:30).
+    serverTime = QDateTime(QDate(2026, 12, 11), QTime(18, 30));
+    messages.clear();
+    chooseMachine();
+    messages.answer({BoxAnswer::Yes});
+    f->BTNEND_Click(1);
+    messages.answers.clear();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT HIDE_YN FROM MK_ROLL_ORDER WHERE PO_NO = 'PO-1'")),
+              QStringLiteral("Y"));
+
+    EXPECT_EQ(receivedStatements(), built) << "every statement arrives exactly as the window built it";
+    const QStringList expectedDeletion{
+        QStringLiteral(" DELETE FROM MK_DAYMAKE \r\n WHERE ROLL_NUM = '12-26121102' AND JOB_DATE = "
+                       "'2026/12/11' AND MACH_CODE = "
+                       "'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = 1 AND LOT_NO = '가나''01'\r\n")};
+    EXPECT_EQ(built.filter(QStringLiteral(" DELETE FROM")), expectedDeletion);
+}
+
+INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsRoad, ::testing::Values("7.0", "7.4"), [](const auto& info) {
+    return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
+});
+
+} // namespace
