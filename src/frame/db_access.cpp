@@ -5,6 +5,7 @@
 #include "frame/tsql_dialect.h"
 
 #include <QAtomicInt>
+#include <QLoggingCategory>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -14,6 +15,11 @@
 namespace rollterm {
 namespace {
 QAtomicInt connectionCounter;
+
+const QLoggingCategory& openLog() {
+    static const QLoggingCategory category("rollterm.db");
+    return category;
+}
 
 // A value as text: NULL as empty text; a server date-time as SQL Server writes it ("2026-12-11 08:10:00.000",
 // the form the embedded plant file holds), not in Qt's ISO form with a "T".
@@ -72,7 +78,13 @@ bool ConnectionProvider::Open() {
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
                           ? QSqlDatabase::database(connectionName_, false)
                           : QSqlDatabase::addDatabase(qtDriver, connectionName_);
-    if (odbc) {
+    if (odbc && !options_.dataSource.isEmpty()) {
+        // Qt's ODBC driver puts "DSN=" before a text without DRIVER= or SERVER=. It hands the driver the text
+        // with its terminating NUL counted, so the last value must not be the password (it would arrive as
+        // "password\0" and the login would fail): the text ends with a separator.
+        db.setDatabaseName(options_.dataSource + u";UID=" + UserId + u";PWD=" + Password + u';');
+        db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10"));
+    } else if (odbc) {
         db.setDatabaseName(odbcConnectionString(true));
         db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10"));
     } else {
@@ -81,6 +93,8 @@ bool ConnectionProvider::Open() {
     }
     if (!db.open()) {
         lastError_ = db.lastError().text();
+        qCWarning(openLog()).noquote()
+            << "the database connection did not open:" << describeConnection() << "-" << lastError_;
         return false;
     }
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";

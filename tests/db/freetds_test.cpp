@@ -2,6 +2,10 @@
 // to the test TDS server, which answers from the fixture plant through the T-SQL dialect adapter.
 #include "plant_fixture.h"
 
+#include "frame/data_source_registration.h"
+#include "frame/site_config.h"
+#include "support/test_files.h"
+
 #include "odbc_config.h"
 #include "tds_test_server.h"
 
@@ -297,6 +301,29 @@ TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {
     DbAccess db2;
     db2.SetConnection(*again);
     EXPECT_EQ(rowsOf(db2, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")), (Rows{{QStringLiteral("6")}}));
+}
+
+// The terminal's own registration of the reporting data source carries it to the plant: connecting through
+// it reaches the server with the registered port, protocol version and database, Korean text intact.
+TEST_P(FreeTds, TheRegisteredDataSourceReachesTheServer) {
+    SiteRecord site;
+    site.server = QStringLiteral("127.0.0.1");
+    site.userId = QStringLiteral("terminal");
+    site.password = QStringLiteral("knit");
+    site.database = QStringLiteral("KNITPROD");
+    writeFile(dir.filePath(QStringLiteral("VQCONF_VIZA.DAT")), siteFileContent(site));
+    RegisterDataSource(dir.path(), QString::number(port), QString::fromLatin1(GetParam()));
+    DatabaseOptions o;
+    o.driver = QStringLiteral("odbc");
+    o.dataSource = QStringLiteral("VQCONF_VIZA");
+    ConnectionProvider p(o);
+    p.UserId = site.userId;
+    p.Password = site.password;
+    ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
+    DbAccess through;
+    through.SetConnection(p);
+    EXPECT_EQ(rowsOf(through, QStringLiteral("SELECT EMP_KNAME FROM TCFUSER WHERE EMP_CODE = 'E004'")),
+              (Rows{{QStringLiteral("최지우")}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTds, ::testing::Values("7.0", "7.4"), [](const auto& info) {
