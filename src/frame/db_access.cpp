@@ -218,7 +218,27 @@ bool DbAccess::Execute(const QString& sql) {
     return true;
 }
 
+// On SQL Server the transaction statements go as batches of their own while the connection stays in
+// autocommit: one round trip each. Switching the ODBC connection's autocommit off and on instead costs the
+// driver an extra request per transaction (FreeTDS: a begin, then "commit and begin again", then a rollback
+// when autocommit comes back).
+bool DbAccess::runTransactionStatement(const QString& statement) {
+    QSqlQuery q(provider().Connection());
+    q.setForwardOnly(true);
+    if (!q.exec(statement)) {
+        lastError_ = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool DbAccess::serverTransactions() const {
+    const DatabaseOptions& o = provider().options();
+    return o.driver == u"odbc" && o.odbcDialect == u"tsql";
+}
+
 bool DbAccess::BeginTrans() {
+    if (serverTransactions()) return runTransactionStatement(QStringLiteral("BEGIN TRANSACTION"));
     QSqlDatabase db = provider().Connection();
     if (!db.transaction()) {
         lastError_ = db.lastError().text();
@@ -228,6 +248,7 @@ bool DbAccess::BeginTrans() {
 }
 
 bool DbAccess::CommitTrans() {
+    if (serverTransactions()) return runTransactionStatement(QStringLiteral("COMMIT TRANSACTION"));
     QSqlDatabase db = provider().Connection();
     if (!db.commit()) {
         lastError_ = db.lastError().text();
@@ -237,6 +258,9 @@ bool DbAccess::CommitTrans() {
 }
 
 bool DbAccess::RollbackTrans() {
+    // The server may have ended the transaction itself (a deadlock victim is rolled back).
+    if (serverTransactions())
+        return runTransactionStatement(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
     QSqlDatabase db = provider().Connection();
     if (!db.rollback()) {
         lastError_ = db.lastError().text();

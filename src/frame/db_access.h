@@ -97,6 +97,8 @@ class DbAccess {
   private:
     ConnectionProvider& provider() const;
     bool prepare(const QString& sql, QString& out);
+    bool serverTransactions() const;
+    bool runTransactionStatement(const QString& statement);
 
     ConnectionProvider* provider_ = nullptr;
     std::vector<QStringList> rows_;

@@ -92,8 +92,6 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         db.SetConnection(*provider);
     }
 
-    bool tds72() const { return QString::fromLatin1(GetParam()) >= u"7.2"; }
-
     QTemporaryDir dir;
     QString file;
     QDateTime serverNow{QDate(2026, 12, 11), QTime(18, 29, 5, 250)};
@@ -205,25 +203,14 @@ TEST_P(FreeTds, TransactionsCommitAndRollBackAsFreeTdsSendsThem) {
     for (const Record& r : server->records())
         seen << (r.kind == u"batch" ? (r.text.startsWith(u"INSERT") ? QStringLiteral("INSERT") : r.text)
                                     : r.kind + (r.text.isEmpty() ? QString() : u' ' + r.text));
-    const QStringList expected =
-        tds72() ? QStringList{QStringLiteral("begin"),
-                              QStringLiteral("INSERT"),
-                              QStringLiteral("commit continue"),
-                              QStringLiteral("rollback"),
-                              QStringLiteral("begin"),
-                              QStringLiteral("INSERT"),
-                              QStringLiteral("rollback continue"),
-                              QStringLiteral("rollback"),
-                              QStringLiteral("SELECT @@TRANCOUNT")}
-                : QStringList{QStringLiteral("BEGIN TRANSACTION"),
-                              QStringLiteral("INSERT"),
-                              QStringLiteral("IF @@TRANCOUNT > 0 COMMIT BEGIN TRANSACTION"),
-                              QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK"),
-                              QStringLiteral("BEGIN TRANSACTION"),
-                              QStringLiteral("INSERT"),
-                              QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK BEGIN TRANSACTION"),
-                              QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK"),
-                              QStringLiteral("SELECT @@TRANCOUNT")};
+    // The same at every protocol version: the transaction statements as batches of their own.
+    const QStringList expected{QStringLiteral("BEGIN TRANSACTION"),
+                               QStringLiteral("INSERT"),
+                               QStringLiteral("COMMIT TRANSACTION"),
+                               QStringLiteral("BEGIN TRANSACTION"),
+                               QStringLiteral("INSERT"),
+                               QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"),
+                               QStringLiteral("SELECT @@TRANCOUNT")};
     EXPECT_EQ(seen, expected);
 }
 

@@ -52,7 +52,7 @@ class FreeTdsRoad : public AfterRoll, public ::testing::WithParamInterface<const
     // The SQL batches the server received, without the driver's transaction statements.
     QStringList receivedStatements() const {
         static const QRegularExpression transaction(QStringLiteral(
-            "^(BEGIN TRANSACTION|IF @@TRANCOUNT > 0 (COMMIT|ROLLBACK)( BEGIN TRANSACTION)?)$"));
+            "^(BEGIN TRANSACTION|COMMIT TRANSACTION|IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION)$"));
         QStringList out;
         for (const QString& b : server->batches())
             if (!transaction.match(b).hasMatch()) out << b;
@@ -61,8 +61,7 @@ class FreeTdsRoad : public AfterRoll, public ::testing::WithParamInterface<const
     QStringList transactionRequests() const {
         QStringList out;
         for (const Record& r : server->records())
-            if (r.kind != u"login" && (r.kind != u"batch" || r.text.startsWith(u"BEGIN TRAN") ||
-                                       r.text.startsWith(u"IF @@TRANCOUNT")))
+            if (r.kind != u"login" && (r.kind != u"batch" || r.text.endsWith(u"TRANSACTION")))
                 out << (r.kind == u"batch" ? r.text : r.kind + u' ' + r.text).trimmed();
         return out;
     }
@@ -99,13 +98,9 @@ TEST_P(FreeTdsRoad, ASavedRollWithAKoreanLotArrivesAsBuiltAndIsStoredByteForByte
         "'12-26121101', '뷁똠로트-1', 24.5, 1500, 12.4, 12.31,  '04', 'E001', GETDATE(), 'E001')");
     EXPECT_EQ(statements, QStringList{insert});
     EXPECT_EQ(receivedStatements(), QStringList{insert});
-    const bool tm = QString::fromLatin1(GetParam()) >= u"7.2";
     EXPECT_EQ(transactionRequests(),
-              tm ? (QStringList{QStringLiteral("begin"), QStringLiteral("commit continue"),
-                                QStringLiteral("rollback")})
-                 : (QStringList{QStringLiteral("BEGIN TRANSACTION"),
-                                QStringLiteral("IF @@TRANCOUNT > 0 COMMIT BEGIN TRANSACTION"),
-                                QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK")}));
+              (QStringList{QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("COMMIT TRANSACTION")}))
+        << "one round trip to begin, one to commit";
     const QStringList row = firstRow(QStringLiteral("SELECT LOT_NO, WEIGHT, REAL_KG, INS_DATE, INS_SCODE "
                                                     "FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121101'"));
     ASSERT_EQ(row.size(), 5);
