@@ -1,5 +1,7 @@
 // rollterm: the production terminal beside the knitting machines.
 //   rollterm [--config-dir DIR] [--windowed] [--lock-dir DIR]
+//   rollterm --dump-geometry      prints every element of the main window with its place on a 1024 x 768
+//                                 screen ("name left top width height", pixels) and ends
 
 #include "frame/clock.h"
 #include "frame/data_source_registration.h"
@@ -13,14 +15,40 @@
 #include "ui/qt_message_service.h"
 #include "ui/terminal_services_qt.h"
 #include "ui/terminal_window.h"
+#include "ui/view_binder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QTextStream>
 
 using namespace rollterm;
 
+namespace {
+
+const char* const kDumpGeometry = "--dump-geometry";
+
+// The places of the main window's elements, as the widgets stand: the end-to-end runs tap at them.
+int dumpGeometry() {
+    const FrmfacView view;
+    QTextStream out(stdout);
+    for (const Element* e : view.form.all()) {
+        if (e->kind == ElementKind::Timer) continue;
+        const QRect r = ui::screenRect(e);
+        out << e->name << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height() << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    // The geometry needs no screen, database or lock.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], kDumpGeometry) == 0) {
+            QCoreApplication core(argc, argv);
+            return dumpGeometry();
+        }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rollterm"));
     QApplication::setFont(ui::elementFont(10, false));
@@ -36,7 +64,9 @@ int main(int argc, char** argv) {
         QStringLiteral("lock-dir"),
         QStringLiteral("Folder of the single-instance lock (default: runtime folder)."),
         QStringLiteral("dir"));
-    parser.addOptions({configOpt, windowedOpt, lockOpt});
+    const QCommandLineOption dumpOpt(QString::fromLatin1(kDumpGeometry + 2),
+                                     QStringLiteral("Print the main window's element places and end."));
+    parser.addOptions({configOpt, windowedOpt, lockOpt, dumpOpt});
     parser.process(app);
     const QString configDir = parser.value(configOpt);
 

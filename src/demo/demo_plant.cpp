@@ -189,12 +189,12 @@ struct Buyer {
     const char* code;
     const char* name;
 };
-constexpr std::array<Buyer, 6> kBuyers{{{"B001", "NIKE"},
-                                        {"B002", "ADIDAS"},
-                                        {"B003", "UNIQLO"},
-                                        {"B004", "ZARA"},
-                                        {"B005", "GAP"},
-                                        {"B006", "PUMA"}}};
+constexpr std::array<Buyer, 6> kBuyers{{{"B001", "NORTHWIND"},
+                                        {"B002", "KESTREL"},
+                                        {"B003", "BLUE HARBOR"},
+                                        {"B004", "MAPLE LANE"},
+                                        {"B005", "SUNDOWN"},
+                                        {"B006", "TIDEWATER"}}};
 
 struct Fabric {
     const char* name;
@@ -467,6 +467,34 @@ class Generator {
         ship_, dayOrder_, roll_, lotSummary_;
 };
 
+// In a plant the summary program keeps MK_DAYMAKE_MAIN, the weight per lot of a day order, and the shift list
+// shows a roll only when its lot has a row there. The demo plant has no summary program: these triggers do
+// its work, so every roll saved, corrected or deleted on the terminal is summed into its lot at once. They
+// live only in the demo database; the plant schema never has them.
+void keepLotSummaries(Database& db) {
+    // Rebuilds the summary row of one lot of a day order from its rolls (no rolls left: no row).
+    const auto refresh = [](const char* row) {
+        return QStringLiteral(
+                   "DELETE FROM MK_DAYMAKE_MAIN WHERE JOB_DATE = %1.JOB_DATE AND MACH_CODE = %1.MACH_CODE "
+                   "AND ORD_SERL = %1.ORD_SERL AND DAY_GUBUN = %1.DAY_GUBUN AND LOT_NO = %1.LOT_NO; "
+                   "INSERT INTO MK_DAYMAKE_MAIN (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, WEIGHT) "
+                   "SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, SUM(WEIGHT) FROM MK_DAYMAKE "
+                   "WHERE MACH_CODE = %1.MACH_CODE AND JOB_DATE = %1.JOB_DATE AND ORD_SERL = %1.ORD_SERL "
+                   "AND DAY_GUBUN = %1.DAY_GUBUN AND LOT_NO = %1.LOT_NO "
+                   "GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO; ")
+            .arg(QLatin1String(row));
+    };
+    db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS DEMO_LOT_SUMMARY_INSERT AFTER INSERT ON MK_DAYMAKE "
+                           "WHEN NEW.LOT_NO IS NOT NULL BEGIN ") +
+            refresh("NEW") + QStringLiteral("END"));
+    db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS DEMO_LOT_SUMMARY_UPDATE AFTER UPDATE ON MK_DAYMAKE "
+                           "BEGIN ") +
+            refresh("OLD") + refresh("NEW") + QStringLiteral("END"));
+    db.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS DEMO_LOT_SUMMARY_DELETE AFTER DELETE ON MK_DAYMAKE "
+                           "WHEN OLD.LOT_NO IS NOT NULL BEGIN ") +
+            refresh("OLD") + QStringLiteral("END"));
+}
+
 // Open orders beyond the running one, by machine position: A01 has seven in all, every fourth machine two.
 int extraOpenOrders(size_t machineIndex) {
     if (machineIndex == 0) return 6;
@@ -549,6 +577,7 @@ bool createDemoPlant(const QString& file, const DemoPlantOptions& options, QStri
                 ++r.dayOrders;
             }
         }
+        keepLotSummaries(db);
         db.exec(QStringLiteral("COMMIT"));
         db.exec(QStringLiteral("ANALYZE"));
         db.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -623,6 +652,7 @@ bool topUpDemoPlant(const QString& file, const QDateTime& now, quint64 seed, QSt
                     "SUM(WEIGHT) FROM MK_DAYMAKE WHERE JOB_DATE >= '%1' AND LOT_NO IS NOT NULL "
                     "GROUP BY JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO")
                     .arg(from));
+        keepLotSummaries(db); // a plant made before the triggers existed gets them here
         db.exec(QStringLiteral("COMMIT"));
         if (report) *report = r;
         return true;

@@ -42,8 +42,9 @@ bool createDemoPlant(const QString& file, const DemoPlantOptions& options, QStri
 
 // Brings an existing demo plant to the moment `now`: every machine gets open work orders (new ones where a
 // machine has none left) and every open order a day order for the current production date and shift; the lot
-// summaries of the last two production dates are rebuilt from the rolls (the plant's summary program does
-// this in a real plant), so rolls saved on the terminal appear in the shift list.
+// summaries of the last two production dates are rebuilt from the rolls. From then on triggers of the demo
+// database keep the lot summaries as the plant's summary program does, so every roll saved, corrected or
+// deleted on the terminal shows in the shift list as it stands.
 bool topUpDemoPlant(const QString& file, const QDateTime& now, quint64 seed = 4619, QString* error = nullptr,
                     DemoPlantReport* report = nullptr);
 

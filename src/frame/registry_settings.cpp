@@ -59,8 +59,9 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
         auto it = values.find(key);
         if (it != values.end()) target = QString::fromUtf8(it->second).trimmed();
     };
-    // The exit code is compared exactly as typed, so it is taken without trimming.
-    if (auto it = values.find("EXIT_CODE"); it != values.end()) s.exitCode = QString::fromUtf8(it->second);
+    // The exit password is compared exactly as typed, so it is taken without trimming.
+    if (auto it = values.find("EXIT_CODE"); it != values.end())
+        s.exitPassword = QString::fromUtf8(it->second);
     get("SCALE_DEVICE", s.scaleDevice);
     get("PRINTER", s.printer);
     get("DB_DRIVER", s.databaseDriver);

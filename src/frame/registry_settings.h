@@ -20,7 +20,8 @@ QString ReadRegistrySetting(const QString& configDir, int index);
 
 // The terminal's own settings, read once at start-up; each has a default.
 struct TerminalSettings {
-    QString exitCode = QStringLiteral("4619");          // EXIT_CODE: closes the terminal from the exit panel
+    QString exitPassword =
+        QStringLiteral("4619"); // EXIT_CODE: the exit password that closes the terminal from the exit panel
     QString scaleDevice = QStringLiteral("/dev/ttyS1"); // SCALE_DEVICE: the scale on port 2
     QString printer =
         QStringLiteral("file:labels"); // PRINTER: file:DIR, zpl:HOST:PORT, zpl:/dev/..., cups:QUEUE

@@ -14,7 +14,6 @@ class SingleInstanceGuard {
     explicit SingleInstanceGuard(const QString& lockDir = {});
     // True when this process holds the lock (no other copy is running).
     bool acquire();
-    QString lockPath() const { return path_; }
 
   private:
     QString path_;

@@ -1,19 +1,24 @@
 #pragma once
+// clang-format off
 // The T-SQL dialect adapter for SQLite. The terminal writes its statements for the plant's SQL Server; on the
 // embedded engine and on the SQLite ODBC test path they are rewritten here, construct by construct:
-//   SET NOCOUNT ON before a statement     dropped
-//   ISNULL(a, b)                          IFNULL(a, b)
-//   text + text + ...                     text || text || ... (a chain of + with a text literal in it; NULL
-//   in
-//                                         the chain gives NULL, as with CONCAT_NULL_YIELDS_NULL)
-//   GETDATE()                             the server's local time as text "YYYY-MM-DD HH:MM:SS.mmm"
-//   CONVERT(VARCHAR(n), x, 120|121|111|112|23)  the date/time x in that style, cut to n characters
-//   CONVERT(VARCHAR(n), x)                x as SQL Server writes it: a float with at most 6 significant
-//   digits
-//                                         ("12.5", "-1234.5", "1.23457e+006"), an integer as is ("*" when
-//                                         longer than n), text cut to n characters
-//   DBO.MAKE_JAN(...)                     the routine's SELECT template as a scalar subquery
-//   EXEC name arg, arg, ...               the procedure's SELECT template with the arguments as literals
+//
+//   T-SQL                                        SQLite
+//   -------------------------------------------  ------------------------------------------------------------
+//   SET NOCOUNT ON before a statement            dropped
+//   ISNULL(a, b)                                 IFNULL(a, b)
+//   text + text + ...                            text || text || ... (a chain of + with a text literal in it;
+//                                                NULL in the chain gives NULL, as with
+//                                                CONCAT_NULL_YIELDS_NULL)
+//   GETDATE()                                    the server's local time as text "YYYY-MM-DD HH:MM:SS.mmm"
+//   CONVERT(VARCHAR(n), x, 120|121|111|112|23)   the date/time x in that style, cut to n characters
+//   CONVERT(VARCHAR(n), x)                       x as SQL Server writes it: a float with at most 6 significant
+//                                                digits ("12.5", "-1234.5", "1.23457e+006"), an integer as is
+//                                                ("*" when longer than n), text cut to n characters
+//   DBO.MAKE_JAN(...)                            the routine's SELECT template as a scalar subquery
+//   EXEC name arg, arg, ...                      the procedure's SELECT template with the arguments as
+//                                                literals
+//
 // Names are case-insensitive in both engines, and text comparisons ignore trailing blanks through the
 // schema's RTRIM collation, so neither needs rewriting. Everything else the adapter does not know (other
 // functions, TOP, schema-qualified or bracketed names, variables, comments, several statements, arithmetic
@@ -22,6 +27,7 @@
 //
 // Known difference: a float too long for VARCHAR(n) is an error on SQL Server; here its text is returned
 // whole.
+// clang-format on
 
 #include "frame/db_access.h"
 

@@ -4,8 +4,15 @@
 
 namespace rollterm {
 
-FRMFAC::FRMFAC(TerminalServices services) : s_(std::move(services)) {
+FRMFAC::FRMFAC(TerminalServices services)
+    : s_(std::move(services)), keypad_(view_), shiftList_(partServices()),
+      lotPicker_(partServices(), keypad_), workerPicker_(partServices()) {
     wireEvents();
+}
+
+FrameServices FRMFAC::partServices() {
+    return {view_, s_.messages, TerminalDb,
+            [this](const std::function<void()>& handler) { guarded(handler); }};
 }
 
 FRMFAC::~FRMFAC() = default;

@@ -1,9 +1,10 @@
 #pragma once
 // FRMFAC, the terminal's main window: the operator's whole road from section and machine to a saved, labelled
 // roll. The logic works on the plain view elements of FrmfacView; the ui renders them. Operator events are
-// the methods named after their element and event. The window's concerns are split over files named after
-// them (frmfac_startup, shift_clock, keypad, machine_selection, machine_board, order_takeup, roll_save,
-// shift_list, roll_correction, order_closing, lot_picker, worker_picker, label_reprint).
+// the methods named after their element and event. Parts with their own state are classes the window owns
+// (the keypad, the shift list, the lot and worker pickers); the window's routines hand the work to them. The
+// window's other concerns are split over files named after them (frmfac_startup, shift_clock,
+// machine_selection, machine_board, order_takeup, roll_save, roll_correction, order_closing, label_reprint).
 
 #include "frame/clock.h"
 #include "frame/db_access.h"
@@ -13,7 +14,12 @@
 #include "labels/label_window.h"
 #include "labels/roll_label_fields.h"
 #include "scale/scale_connection.h"
+#include "terminal/frame_services.h"
 #include "terminal/frmfac_view.h"
+#include "terminal/keypad.h"
+#include "terminal/lot_picker.h"
+#include "terminal/shift_list.h"
+#include "terminal/worker_picker.h"
 
 #include <functional>
 #include <memory>
@@ -133,19 +139,17 @@ class FRMFAC {
     void CmdBarCode_Ok_Click();
     void CmdBarCode_Cancel_Click();
 
-    // Form state, readable by the ui and tests.
-    int IdleMilliseconds = 0;
-    int WorkInProgress = 0;
-    QString SectionCode;
-    int SelectedMachineButton = 0;
-    int SelectedOrderRow = 0;
-    int SelectedListRow = 0;
-    QString ActiveInputField;
-    int PickerTarget = 0;
-    struct LotKeys {
-        QString STYLE_NO, COM_CODE, NAME_NO, PO_NO, WS_SERL;
-    } LotQueryKeys;
-    QString TerminalIp;
+    // Form state, read by the ui and the tests; only the window's own routines change it.
+    int idleMilliseconds() const { return IdleMilliseconds; }
+    int workInProgress() const { return WorkInProgress; }
+    const QString& sectionCode() const { return SectionCode; }
+    int selectedMachineButton() const { return SelectedMachineButton; }
+    int selectedOrderRow() const { return SelectedOrderRow; }
+    int selectedListRow() const { return SelectedListRow; }
+    const QString& activeInputField() const;
+    const QString& terminalIp() const { return TerminalIp; }
+    const LotPicker& lotPicker() const { return lotPicker_; }
+    const WorkerPicker& workerPicker() const { return workerPicker_; }
 
   private:
     void wireEvents();
@@ -162,10 +166,28 @@ class FRMFAC {
     QString inspectionRoomCode() const; // "01".."04"
     void openPrintWindow();
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }
+    // The pickers write back to the listed roll while its correction buttons show, else to the order.
+    PickerTarget pickerTargetNow() const;
+    int pickerRow(PickerTarget target) const;
+    FrameServices partServices();
 
     TerminalServices s_;
     FrmfacView view_;
     std::unique_ptr<DbAccess> TerminalDb;
+
+    // Idle timeout: milliseconds without operator activity, counted while no work is in progress (0).
+    int IdleMilliseconds = 0;
+    int WorkInProgress = 0;
+    QString SectionCode;           // tag of the chosen section button, "01".."07"
+    int SelectedMachineButton = 0; // index of the chosen machine button
+    int SelectedOrderRow = 0;      // row of the board's hidden grid SS taken up
+    int SelectedListRow = 0;       // row of the shift list SS1 opened for correction
+    QString TerminalIp;
+
+    Keypad keypad_;
+    ShiftList shiftList_;
+    LotPicker lotPicker_;
+    WorkerPicker workerPicker_;
 };
 
 } // namespace rollterm

@@ -14,7 +14,7 @@ void FRMFAC::Form_Load() {
     for (Element* p : view_.panels())
         p->moveTo(3070, 990);
     view_.SP3->geometry.width = 11025;
-    view_.SP3->geometry.height = 7485;
+    view_.SP3->geometry.height = kBoardHeight;
     showPanels({view_.SP1});
     view_.SP7->visible = false;
 
@@ -35,7 +35,7 @@ void FRMFAC::LBL_DblClick() {
     IdleMilliseconds = 0;
     WorkInProgress = 0;
     setAllMachineButtonsNormal();
-    ActiveInputField.clear();
+    keypad_.setActiveField({});
     if (view_.SP2->visible) {
         showPanels({view_.SP1});
         view_.TXTPW->setText({});
@@ -48,7 +48,7 @@ void FRMFAC::LBL_DblClick() {
 
 void FRMFAC::cmdEXIT_Click() {
     IdleMilliseconds = 0;
-    if (view_.TXTPW->text() != s_.settings.exitCode) {
+    if (view_.TXTPW->text() != s_.settings.exitPassword) {
         backToStartPanel();
         setAllMachineButtonsNormal();
         return;

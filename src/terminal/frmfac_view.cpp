@@ -95,17 +95,34 @@ FrmfacView::FrmfacView() {
     LBLDN->foreground = Rgb{255, 220, 120};
     LBLDN->bold = true;
 
+    // The section buttons stand 1455 to 1470 twips apart; drawn 1485 wide they would overlap their
+    // neighbours by a pixel, so each is as wide as the narrowest step.
+    const int sectionWidth = 1455;
     for (int k = 1; k <= 7; ++k) {
         static const int lefts[] = {0, 4845, 6300, 7770, 9240, 10710, 12180, 13650};
         const QStringList lines{QStringLiteral("생산 %1반").arg(k), QStringLiteral("(%1 TEAM)").arg(k)};
         IMG_S_ON[k] = b.make(ElementKind::Picture, indexedName(QStringLiteral("IMG_S_ON"), k), Picture1,
-                             tw(lefts[k], 105, 1485, 585));
+                             tw(lefts[k], 105, sectionWidth, 585));
         IMG_S_ON[k]->face = Face{lines, kOliveGround, kWhite};
         BTN_S[k] = b.pictureButton(indexedName(QStringLiteral("BTN_S"), k), Picture1,
-                                   tw(lefts[k], 105, 1485, 585), lines);
+                                   tw(lefts[k], 105, sectionWidth, 585), lines);
         BTN_S[k]->tag = QStringLiteral("0%1").arg(k);
     }
-    LBL = b.label(QStringLiteral("LBL"), Picture1, tw(2730, 0, 2520, 675));
+    // The exit spot lies over the shift label and ends where the first section button begins, so that a
+    // double tap on the section button never opens the exit panel.
+    LBL = b.label(QStringLiteral("LBL"), Picture1, tw(2730, 0, 4845 - 2730, 675));
+
+    // Machine buttons: three columns left of the panel area and three to its right. They lie beneath the
+    // panels: the wide work-order board covers the fourth and fifth columns while it is shown, so its order
+    // buttons stay whole and never share a spot with a machine button.
+    static const int columnLefts[] = {75, 1080, 2070, 12180, 13185, 14160};
+    for (int i = 1; i <= 60; ++i) {
+        const int column = (i - 1) / 10, row = (i - 1) % 10;
+        BTN_HO[i] = b.button(indexedName(QStringLiteral("BTN_HO"), i), Picture1,
+                             tw(columnLefts[column], 990 + row * 720, 945, 705), {}, 11);
+        BTN_HO[i]->background = kMachineNormal;
+        BTN_HO[i]->bold = true;
+    }
 
     const Twips panelArea = tw(3070, 990, 9030, 7125);
 
@@ -138,7 +155,7 @@ FrmfacView::FrmfacView() {
                         {QStringLiteral("종 료"), QStringLiteral("PROGRAM END")}, Rgb{200, 70, 60}, kWhite);
 
     // SP3: work-order board, wider than the other panels.
-    SP3 = b.panel(QStringLiteral("SP3"), Picture1, tw(3070, 990, 11025, 7485));
+    SP3 = b.panel(QStringLiteral("SP3"), Picture1, tw(3070, 990, 11025, kBoardHeight));
     static const int slotTops[] = {0, 120, 1395, 2655, 3920, 5160};
     for (int i = 1; i <= 5; ++i) {
         SPORD[i] = b.panel(indexedName(QStringLiteral("SPORD"), i), SP3, tw(195, slotTops[i], 10620, 1215),
@@ -340,45 +357,35 @@ FrmfacView::FrmfacView() {
                                  QStringLiteral("취소"), 15);
     SPBarcode->visible = false;
 
-    // Machine buttons: three columns left of the panel area and three to its right, above the wide board
-    // panel.
-    static const int columnLefts[] = {75, 1080, 2070, 12180, 13185, 14160};
-    for (int i = 1; i <= 60; ++i) {
-        const int column = (i - 1) / 10, row = (i - 1) % 10;
-        BTN_HO[i] = b.button(indexedName(QStringLiteral("BTN_HO"), i), Picture1,
-                             tw(columnLefts[column], 990 + row * 720, 945, 705), {}, 11);
-        BTN_HO[i]->background = kMachineNormal;
-        BTN_HO[i]->bold = true;
-    }
-
-    // The keypad: letters on the left, the number block on the right, the wide clear key below the letters.
-    const int key = 56, gap = 4, top0 = 6;
-    auto keyAt = [&](int col, int row, int widthKeys10 = 10) {
-        return px(8 + col * (key + gap), top0 + row * (key + gap + 2),
-                  (key * widthKeys10) / 10 + (widthKeys10 / 10 - 1) * gap, key);
-    };
+    // The keypad strip (1015 x 189 pixels): three rows of keys. Letters A..Z fill thirteen columns from the
+    // left, the wide clear key and the reprint button share the third row, and the number block of four
+    // columns stands at the right edge, so every key lies inside the strip and is a full finger wide.
+    const int key = 54, keyHeight = 56, gap = 4, step = key + gap, rowStep = keyHeight + 6, margin = 8;
+    const int stripWidth = Picture4->geometry.width / kTwipsPerPixel;
+    const int numberLeft = stripWidth - margin - (4 * step - gap);
+    auto keyAt = [&](int left, int row, int width) { return px(left, 6 + row * rowStep, width, keyHeight); };
     for (int i = 0; i < 26; ++i) {
         BTN_STR[i] = b.pictureButton(indexedName(QStringLiteral("BTN_STR"), i), Picture4,
-                                     keyAt(i % 13, i / 13), {QString(QChar(u'A' + i))}, kKeyGround, kWhite);
+                                     keyAt(margin + (i % 13) * step, i / 13, key), {QString(QChar(u'A' + i))},
+                                     kKeyGround, kWhite);
     }
-    BTN_STR[26] =
-        b.pictureButton(indexedName(QStringLiteral("BTN_STR"), 26), Picture4, keyAt(0, 2, 45),
-                        {QStringLiteral("지우기"), QStringLiteral("CLEAR")}, Rgb{150, 80, 60}, kWhite);
+    // The clear key is four and a half keys wide.
+    BTN_STR[26] = b.pictureButton(
+        indexedName(QStringLiteral("BTN_STR"), 26), Picture4, keyAt(margin, 2, (9 * key) / 2 + 4 * gap),
+        {QStringLiteral("지우기"), QStringLiteral("CLEAR")}, Rgb{150, 80, 60}, kWhite);
+    Btn_Barcode = b.pictureButton(
+        QStringLiteral("Btn_Barcode"), Picture4, keyAt(margin + 6 * step, 2, 7 * step - gap),
+        {QStringLiteral("바코드 재출력"), QStringLiteral("LABEL REPRINT")}, Rgb{60, 110, 170}, kWhite);
     static const int numberBlock[3][4] = {{7, 8, 9, 10}, {4, 5, 6, 11}, {1, 2, 3, 0}};
     for (int row = 0; row < 3; ++row)
         for (int c = 0; c < 4; ++c) {
             const int i = numberBlock[row][c];
             const QString face =
                 i < 10 ? QString::number(i) : (i == 10 ? QStringLiteral("-") : QStringLiteral("."));
-            BTN_NUM[i] = b.pictureButton(indexedName(QStringLiteral("BTN_NUM"), i), Picture4,
-                                         px(8 + 13 * (key + gap) + 20 + c * (key + gap + 10),
-                                            top0 + row * (key + gap + 2), key + 8, key),
-                                         {face}, Rgb{210, 212, 200}, kInk);
+            BTN_NUM[i] =
+                b.pictureButton(indexedName(QStringLiteral("BTN_NUM"), i), Picture4,
+                                keyAt(numberLeft + c * step, row, key), {face}, Rgb{210, 212, 200}, kInk);
         }
-    Btn_Barcode = b.pictureButton(
-        QStringLiteral("Btn_Barcode"), nullptr,
-        px(4 + 8 + 6 * (key + gap), 574 + top0 + 2 * (key + gap + 2), 7 * (key + gap) - gap, key),
-        {QStringLiteral("바코드 재출력"), QStringLiteral("LABEL REPRINT")}, Rgb{60, 110, 170}, kWhite);
 
     Timer1 = form.add<Timer>(nullptr, QStringLiteral("Timer1"));
     Timer1->intervalMs = 500;

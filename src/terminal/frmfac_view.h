@@ -15,6 +15,9 @@ inline constexpr Rgb kOrderNormal{217, 217, 230};
 inline constexpr Rgb kOrderAlert{255, 128, 128};
 inline constexpr Rgb kFieldWhite{255, 255, 255};
 inline constexpr Rgb kFieldActive{199, 200, 155};
+// The work-order board is 11025 twips wide and as tall as the main area leaves below its top of 990 (the
+// drawn-up 7485 would stick out 30 twips below the main area).
+inline constexpr int kBoardHeight = 8445 - 990;
 
 struct FrmfacView {
     FrmfacView();

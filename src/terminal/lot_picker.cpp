@@ -1,7 +1,7 @@
 // The lot picker: the lots registered for the order, twenty to a page; a tap writes the lot into the roll
 // panel and into the grid row the panel was filled from. Sample orders type their lot on the keypad instead.
 
-#include "terminal/frmfac.h"
+#include "terminal/lot_picker.h"
 
 #include "terminal/board_query.h"
 #include "terminal/lot_grid.h"
@@ -9,50 +9,57 @@
 
 namespace rollterm {
 
-void FRMFAC::OpenLotPicker() {
-    IdleMilliseconds = 0;
-    PickerTarget = view_.SPUP->visible ? 1 : 0;
-    if (PickerTarget == 1) {
-        const Grid* SS1 = view_.SS1;
-        const int r = SelectedListRow;
-        LotQueryKeys = {gridCell(SS1, ss1::STYLE_NO, r), gridCell(SS1, ss1::COM_CODE, r),
-                        gridCell(SS1, ss1::NAME_NO, r), gridCell(SS1, ss1::PO_NO, r),
-                        gridCell(SS1, ss1::WS_SERL, r)};
-    } else {
-        const Grid* SS = view_.SS;
-        const int r = SelectedOrderRow;
-        LotQueryKeys = {gridCell(SS, ss::STYLE_NO, r), gridCell(SS, ss::COM_CODE, r),
-                        gridCell(SS, ss::NAME_NO, r), gridCell(SS, ss::PO_NO, r),
-                        gridCell(SS, ss::WS_SERL, r)};
-    }
-    if (LotQueryKeys.STYLE_NO.contains(QStringLiteral("샘플"))) {
-        // Sample yarn has no registered lots: the lot is typed on the keypad.
-        ActiveInputField = QStringLiteral("SPLOT_NO");
-        HighlightActiveField(ActiveInputField);
-        return;
-    }
-    ActiveInputField.clear();
-    LoadLotList();
-    view_.sspLot->visible = true;
-    view_.SP4->visible = false;
+namespace {
+
+QString cellOf(const Grid* g, int col, int row) {
+    return g->cell(col, row).trimmed();
 }
 
-void FRMFAC::LoadLotList() {
-    guarded([&] {
-        Grid* g = view_.ssLot;
+} // namespace
+
+Grid* LotPicker::targetGrid() const {
+    return target_ == PickerTarget::ListRow ? s_.view.SS1 : s_.view.SS;
+}
+
+void LotPicker::open(PickerTarget target, int row, const QString& productionDate) {
+    target_ = target;
+    row_ = row;
+    const Grid* g = targetGrid();
+    if (target_ == PickerTarget::ListRow)
+        keys_ = {cellOf(g, ss1::STYLE_NO, row), cellOf(g, ss1::COM_CODE, row), cellOf(g, ss1::NAME_NO, row),
+                 cellOf(g, ss1::PO_NO, row), cellOf(g, ss1::WS_SERL, row)};
+    else
+        keys_ = {cellOf(g, ss::STYLE_NO, row), cellOf(g, ss::COM_CODE, row), cellOf(g, ss::NAME_NO, row),
+                 cellOf(g, ss::PO_NO, row), cellOf(g, ss::WS_SERL, row)};
+    if (keys_.STYLE_NO.contains(QStringLiteral("샘플"))) {
+        // Sample yarn has no registered lots: the lot is typed on the keypad.
+        keypad_.choose(QStringLiteral("SPLOT_NO"));
+        return;
+    }
+    keypad_.setActiveField({});
+    load(productionDate);
+    s_.view.sspLot->visible = true;
+    s_.view.SP4->visible = false;
+}
+
+void LotPicker::load(const QString& productionDate) {
+    FrmfacView& v = s_.view;
+    s_.guarded([&] {
+        Grid* g = v.ssLot;
         g->setRowCount(0);
         g->setRowCount(kLotRows);
-        const LotKeys& k = LotQueryKeys;
-        if (!TerminalDb->OpenRecordset(
-                lotListQuery(k.COM_CODE, k.PO_NO, k.WS_SERL, k.NAME_NO, ProductionDate()), 1, 3)) {
+        DbAccess& db = *s_.db;
+        if (!db.OpenRecordset(
+                lotListQuery(keys_.COM_CODE, keys_.PO_NO, keys_.WS_SERL, keys_.NAME_NO, productionDate), 1,
+                3)) {
             s_.messages.show(texts::serverError());
             return;
         }
-        if (TerminalDb->IsEof()) {
-            TerminalDb->CloseRecordset();
+        if (db.IsEof()) {
+            db.CloseRecordset();
             return;
         }
-        const int n = TerminalDb->RecordCount();
+        const int n = db.RecordCount();
         if (n > 60)
             s_.messages.ok(
                 QStringLiteral("Server Error"),
@@ -60,7 +67,7 @@ void FRMFAC::LoadLotList() {
                     QStringLiteral("등록된 LOT NO가 너무 많습니다.  관리자에게 문의 하십시오.     "),
                     QStringLiteral("Too many registered LOT NO, please contact the administrator     ")),
                 BoxIcon::Warning);
-        TerminalDb->MoveFirst();
+        db.MoveFirst();
         g->repaintSuspended = true;
         struct Resume {
             Grid* g;
@@ -72,65 +79,63 @@ void FRMFAC::LoadLotList() {
             c.align = Align::Center;
         }
 
-        const QString present = view_.LBLLOT_NO->caption.trimmed();
+        const QString present = v.LBLLOT_NO->caption.trimmed();
         CellPos current{1, 1};
         for (int i = 1; i <= n; ++i) {
             const CellPos at = lotCell(i);
-            const QString lot = TerminalDb->FieldValue(0);
+            const QString lot = db.FieldValue(0);
             g->setCell(at.col, at.row, lot);
             if (lot == present) current = at;
-            TerminalDb->MoveNext();
+            db.MoveNext();
         }
         if (n <= 20) {
             showColumnPage(*g, 1, kLotPageColumns);
-            view_.lblLOT_PAGE->visible = false;
-            view_.cmdLOT_MOVE[0]->visible = false;
-            view_.cmdLOT_MOVE[1]->visible = false;
+            v.lblLOT_PAGE->visible = false;
+            v.cmdLOT_MOVE[0]->visible = false;
+            v.cmdLOT_MOVE[1]->visible = false;
         } else {
-            view_.lblLOT_PAGE->visible = true;
-            view_.cmdLOT_MOVE[0]->visible = true;
-            view_.cmdLOT_MOVE[1]->visible = true;
-            ShowLotPage(lotPageOf(current.col));
+            v.lblLOT_PAGE->visible = true;
+            v.cmdLOT_MOVE[0]->visible = true;
+            v.cmdLOT_MOVE[1]->visible = true;
+            showPage(lotPageOf(current.col));
         }
-        TerminalDb->CloseRecordset();
+        db.CloseRecordset();
         g->activeCol = current.col;
         g->activeRow = current.row;
     });
 }
 
-void FRMFAC::ShowLotPage(int firstColumn) {
-    Grid* g = view_.ssLot;
+void LotPicker::showPage(int firstColumn) {
+    FrmfacView& v = s_.view;
+    Grid* g = v.ssLot;
     showColumnPage(*g, firstColumn, kLotPageColumns);
-    view_.lblLOT_PAGE->caption = lotPageCaption(firstColumn, g->columnCount());
+    v.lblLOT_PAGE->caption = lotPageCaption(firstColumn, g->columnCount());
     if (firstColumn == 1) {
-        view_.cmdLOT_MOVE[0]->enabled = false;
-        view_.cmdLOT_MOVE[1]->enabled = true;
+        v.cmdLOT_MOVE[0]->enabled = false;
+        v.cmdLOT_MOVE[1]->enabled = true;
     } else {
-        view_.cmdLOT_MOVE[0]->enabled = true;
-        view_.cmdLOT_MOVE[1]->enabled = firstColumn + 1 != g->columnCount();
+        v.cmdLOT_MOVE[0]->enabled = true;
+        v.cmdLOT_MOVE[1]->enabled = firstColumn + 1 != g->columnCount();
     }
 }
 
-void FRMFAC::cmdLOT_MOVE_Click(int i) {
-    ShowLotPage(lotPageAfterMove(view_.ssLot->leftColumn, i, view_.ssLot->columnCount()));
+void LotPicker::move(int direction) {
+    const Grid* g = s_.view.ssLot;
+    showPage(lotPageAfterMove(g->leftColumn, direction, g->columnCount()));
 }
 
-void FRMFAC::ssLot_Click(int col, int row) {
-    const QString lot = view_.ssLot->cell(col, row).trimmed();
+void LotPicker::choose(int col, int row) {
+    const QString lot = s_.view.ssLot->cell(col, row).trimmed();
     if (!lot.isEmpty()) {
-        view_.LBLLOT_NO->caption = lot;
-        if (PickerTarget == 1)
-            view_.SS1->setCell(ss1::LOT_NO, SelectedListRow, lot);
-        else
-            view_.SS->setCell(ss::LOT_NO, SelectedOrderRow, lot);
+        s_.view.LBLLOT_NO->caption = lot;
+        targetGrid()->setCell(target_ == PickerTarget::ListRow ? ss1::LOT_NO : ss::LOT_NO, row_, lot);
     }
-    view_.sspLot->visible = false;
-    view_.SP4->visible = true;
+    close();
 }
 
-void FRMFAC::btnLot_Close_Click() {
-    view_.sspLot->visible = false;
-    view_.SP4->visible = true;
+void LotPicker::close() {
+    s_.view.sspLot->visible = false;
+    s_.view.SP4->visible = true;
 }
 
 } // namespace rollterm

@@ -76,8 +76,8 @@ void FRMFAC::BTN_HO_Click(int i) {
 
 void FRMFAC::SelectionButton_GotFocus() {
     IdleMilliseconds = 0;
-    ActiveInputField.clear();
-    HighlightActiveField(ActiveInputField);
+    keypad_.setActiveField({});
+    HighlightActiveField({});
 }
 
 } // namespace rollterm

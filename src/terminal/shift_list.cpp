@@ -1,71 +1,53 @@
-// The chosen machine's production of the current or the previous shift, listed on SP6 with its totals.
-
-#include "terminal/frmfac.h"
+#include "terminal/shift_list.h"
 
 #include "frame/app_error.h"
 #include "terminal/shift_list_query.h"
 
 namespace rollterm {
 
-void FRMFAC::BTNSNOW_Click() {
-    guarded([&] {
-        IdleMilliseconds = 0;
-        showPanels({view_.SP6});
-        LoadShiftList(ProductionDate(), ShiftCode());
-    });
+QString ShiftList::chosenMachine() const {
+    for (int i = 1; i <= 60; ++i)
+        if (s_.view.BTN_HO[i]->background == kMachineChosen) return s_.view.BTN_HO[i]->tag.trimmed();
+    return {};
 }
 
-void FRMFAC::BTNSBEFORE_Click() {
-    guarded([&] {
-        IdleMilliseconds = 0;
-        const ShiftKey before = shiftBefore(view_.LBLDATE->caption, view_.LBLDN->caption);
-        showPanels({view_.SP6});
-        LoadShiftList(before.productionDate, before.shiftCode);
-    });
-}
-
-void FRMFAC::LoadShiftList(const QString& productionDate, const QString& shiftCode) {
-    guarded([&] {
-        Grid* SS1 = view_.SS1;
+void ShiftList::load(const QString& productionDate, const QString& shiftCode, const QString& sectionCode) {
+    FrmfacView& v = s_.view;
+    s_.guarded([&] {
+        DbAccess& db = *s_.db;
+        Grid* SS1 = v.SS1;
         SS1->setRowCount(0);
-        // The machine whose button shows the chosen colour; none chosen lists nothing.
-        QString machineCode;
-        for (int i = 1; i <= 60; ++i)
-            if (view_.BTN_HO[i]->background == kMachineChosen) {
-                machineCode = view_.BTN_HO[i]->tag.trimmed();
-                break;
-            }
-        if (!TerminalDb->OpenRecordset(shiftListQuery(productionDate, shiftCode, SectionCode, machineCode), 1,
-                                       3)) {
+        if (!db.OpenRecordset(shiftListQuery(productionDate, shiftCode, sectionCode, chosenMachine()), 1,
+                              3)) {
             s_.messages.show(texts::serverError());
             return;
         }
-        if (TerminalDb->IsEof()) {
-            TerminalDb->CloseRecordset();
+        if (db.IsEof()) {
+            db.CloseRecordset();
             // An empty list shows empty totals, not those of the listing before.
-            view_.SPCNT->caption = rollCountText(0);
-            view_.SPKG->caption = totalWeightText(0);
+            v.SPCNT->caption = rollCountText(0);
+            v.SPKG->caption = totalWeightText(0);
             return;
         }
-        const int n = TerminalDb->RecordCount();
+        const int n = db.RecordCount();
         SS1->setRowCount(n);
-        TerminalDb->MoveFirst();
+        db.MoveFirst();
         double total = 0;
         for (int r = 1; r <= n; ++r) {
             for (int c = 1; c <= ss1::kColumnCount; ++c)
-                SS1->setCell(c, r, TerminalDb->FieldValue(c - 1));
-            const QString weight = TerminalDb->FieldValue(ss1::WEIGHT - 1);
+                SS1->setCell(c, r, db.FieldValue(c - 1));
+            const QString weight = db.FieldValue(ss1::WEIGHT - 1);
             bool ok = false;
             const double kg = weight.trimmed().toDouble(&ok);
             if (!ok)
                 throw AppError(QStringLiteral("단번 %1의 중량이 숫자가 아닙니다: '%2'")
-                                   .arg(TerminalDb->FieldValue(ss1::ROLL_NUM - 1), weight));
+                                   .arg(db.FieldValue(ss1::ROLL_NUM - 1), weight));
             total += kg;
-            TerminalDb->MoveNext();
+            db.MoveNext();
         }
-        view_.SPCNT->caption = rollCountText(n);
-        view_.SPKG->caption = totalWeightText(total);
-        TerminalDb->CloseRecordset();
+        v.SPCNT->caption = rollCountText(n);
+        v.SPKG->caption = totalWeightText(total);
+        db.CloseRecordset();
     });
 }
 

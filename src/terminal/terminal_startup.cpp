@@ -36,9 +36,8 @@ std::unique_ptr<ConnectionProvider> InitializeDatabaseConnection(const QString& 
         provider->Password = ReadSiteSetting(configDir, 3);
         provider->Database = ReadSiteSetting(configDir, 4);
         provider->Server = ReadSiteSetting(configDir, 1);
+        // Its flag is not looked at: a connection that did not open shows up as failing queries later.
         provider->Open();
-        ReadRegistrySetting(configDir, 0);
-        ReadRegistrySetting(configDir, 1);
         return provider;
     } catch (const std::exception&) {
         messages.show({QStringLiteral("에러"),

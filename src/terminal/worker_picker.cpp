@@ -1,7 +1,4 @@
-// The worker picker: the workers of a section's worker team, forty to a page, with team buttons for the other
-// sections; a tap writes the worker into the roll panel and into the grid row the panel was filled from.
-
-#include "terminal/frmfac.h"
+#include "terminal/worker_picker.h"
 
 #include "frame/number_text.h"
 #include "terminal/board_query.h"
@@ -38,39 +35,42 @@ bool isCodeColumn(int column) {
 
 } // namespace
 
-void FRMFAC::OpenWorkerPicker() {
-    PickerTarget = view_.SPUP->visible ? 1 : 0;
-    const QString team = PrepareTeamButtons();
-    LoadWorkerList(team);
-    view_.SP7->visible = true;
-    view_.SP4->visible = false;
+void WorkerPicker::open(PickerTarget target, int row) {
+    target_ = target;
+    row_ = row;
+    load(prepareTeamButtons());
+    s_.view.SP7->visible = true;
+    s_.view.SP4->visible = false;
 }
 
-QString FRMFAC::PrepareTeamButtons() {
+QString WorkerPicker::prepareTeamButtons() {
+    FrmfacView& v = s_.view;
     QString team;
     for (int i = 1; i <= 7; ++i) {
-        if (view_.BTN_S[i]->visible) {
-            view_.cmdWORKER_TEAM[i]->visible = true;
+        if (v.BTN_S[i]->visible) {
+            v.cmdWORKER_TEAM[i]->visible = true;
         } else {
-            view_.cmdWORKER_TEAM[i]->visible = false;
+            v.cmdWORKER_TEAM[i]->visible = false;
             team = teamCodeOf(i);
         }
     }
     return team;
 }
 
-void FRMFAC::LoadWorkerList(const QString& teamCode) {
-    guarded([&] {
-        if (!TerminalDb->OpenRecordset(workerListQuery(teamCode), 1, 3)) {
+void WorkerPicker::load(const QString& teamCode) {
+    FrmfacView& v = s_.view;
+    DbAccess& db = *s_.db;
+    s_.guarded([&] {
+        if (!db.OpenRecordset(workerListQuery(teamCode), 1, 3)) {
             s_.messages.show(texts::serverError());
             return;
         }
-        Grid* g = view_.SS2;
+        Grid* g = v.SS2;
         g->setRowCount(0);
         g->setRowCount(kWorkerRows);
         CellPos current;
-        if (!TerminalDb->IsEof()) {
-            const int n = TerminalDb->RecordCount();
+        if (!db.IsEof()) {
+            const int n = db.RecordCount();
             if (n > kMaxWorkers)
                 s_.messages.ok(
                     QStringLiteral("Server Error"),
@@ -83,63 +83,66 @@ void FRMFAC::LoadWorkerList(const QString& teamCode) {
                 Grid* g;
                 ~Resume() { g->repaintSuspended = false; }
             } resume{g};
-            TerminalDb->MoveFirst();
-            const QString present = view_.LBLWORKER->caption.trimmed();
+            db.MoveFirst();
+            const QString present = v.LBLWORKER->caption.trimmed();
             const int placed = std::min(n, kMaxWorkers);
             for (int k = 1; k <= placed; ++k) {
                 const int pair = (k - 1) / kWorkerRows + 1, row = (k - 1) % kWorkerRows + 1;
-                const QString code = TerminalDb->FieldValue(1).trimmed();
-                const QString shown = TerminalDb->FieldValue(2).trimmed() + texts::crlf + u'(' + code + u')';
+                const QString code = db.FieldValue(1).trimmed();
+                const QString shown = db.FieldValue(2).trimmed() + texts::crlf + u'(' + code + u')';
                 g->setCell(2 * pair - 1, row, code);
                 g->setCell(2 * pair, row, shown);
                 if (shown == present) current = {2 * pair, row};
-                TerminalDb->MoveNext();
+                db.MoveNext();
             }
             if (n <= 40) {
                 showColumnPage(*g, 1, kPageColumns, isCodeColumn);
-                view_.lblEMP_PAGE->caption.clear();
-                view_.cmdMOVE[0]->visible = false;
-                view_.cmdMOVE[1]->visible = false;
+                v.lblEMP_PAGE->caption.clear();
+                v.cmdMOVE[0]->visible = false;
+                v.cmdMOVE[1]->visible = false;
             } else {
-                view_.cmdMOVE[0]->visible = true;
-                view_.cmdMOVE[1]->visible = true;
-                cmdMOVE_Click(current.col < 9 ? 1 : 0);
+                v.cmdMOVE[0]->visible = true;
+                v.cmdMOVE[1]->visible = true;
+                move(current.col < 9 ? 1 : 0);
             }
         }
-        TerminalDb->CloseRecordset();
+        db.CloseRecordset();
         g->activeCol = current.col;
         g->activeRow = current.row;
     });
 }
 
-void FRMFAC::cmdWORKER_TEAM_Click(int i) {
+void WorkerPicker::chooseTeam(int i) {
+    FrmfacView& v = s_.view;
     const QString team = teamCodeOf(i);
     for (int j = 1; j <= 7; ++j)
-        view_.cmdWORKER_TEAM[j]->visible = j != i;
-    view_.form.setFocus(view_.Picture1);
-    LoadWorkerList(team);
+        v.cmdWORKER_TEAM[j]->visible = j != i;
+    v.form.setFocus(v.Picture1);
+    load(team);
 }
 
-void FRMFAC::cmdMOVE_Click(int i) {
+void WorkerPicker::move(int i) {
+    FrmfacView& v = s_.view;
     const bool first = i == 1;
-    showColumnPage(*view_.SS2, first ? 1 : 9, kPageColumns, isCodeColumn);
-    view_.lblEMP_PAGE->caption = first ? QStringLiteral("1/2") : QStringLiteral("2/2");
-    view_.cmdMOVE[0]->enabled = first;
-    view_.cmdMOVE[1]->enabled = !first;
+    showColumnPage(*v.SS2, first ? 1 : 9, kPageColumns, isCodeColumn);
+    v.lblEMP_PAGE->caption = first ? QStringLiteral("1/2") : QStringLiteral("2/2");
+    v.cmdMOVE[0]->enabled = first;
+    v.cmdMOVE[1]->enabled = !first;
 }
 
-void FRMFAC::SS2_Click(int col, int row) {
+void WorkerPicker::choose(int col, int row) {
+    FrmfacView& v = s_.view;
     // Only a name cell chooses a worker; its employee code stands in the hidden cell to its left.
-    const QString code = isCodeColumn(col) ? QString() : view_.SS2->cell(col - 1, row).trimmed();
+    const QString code = isCodeColumn(col) ? QString() : v.SS2->cell(col - 1, row).trimmed();
     if (!code.isEmpty()) {
-        if (PickerTarget == 1)
-            view_.SS1->setCell(ss1::INS_SCODE, SelectedListRow, code);
+        if (target_ == PickerTarget::ListRow)
+            v.SS1->setCell(ss1::INS_SCODE, row_, code);
         else
-            view_.SS->setCell(ss::WORK_ID, SelectedOrderRow, code);
-        view_.LBLWORKER->caption = view_.SS2->cell(col, row).trimmed();
+            v.SS->setCell(ss::WORK_ID, row_, code);
+        v.LBLWORKER->caption = v.SS2->cell(col, row).trimmed();
     }
-    view_.SP7->visible = false;
-    view_.SP4->visible = true;
+    v.SP7->visible = false;
+    v.SP4->visible = true;
 }
 
 } // namespace rollterm

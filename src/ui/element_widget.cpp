@@ -131,16 +131,9 @@ void ElementWidget::paintEvent(QPaintEvent*) {
     case ElementKind::Panel:
     case ElementKind::Picture:
     case ElementKind::Label: {
-        if (e.background) {
-            if (e.kind == ElementKind::Picture) {
-                QLinearGradient g(r.topLeft(), r.bottomLeft());
-                g.setColorAt(0, shade(toColor(*e.background), 115));
-                g.setColorAt(1, shade(toColor(*e.background), 90));
-                p.fillRect(r, g);
-            } else {
-                p.fillRect(r, toColor(*e.background));
-            }
-        }
+        // A background colour is drawn as given, flat: the keypad strip's dark grey is part of the plant's
+        // screen, not a shade of it.
+        if (e.background) p.fillRect(r, toColor(*e.background));
         if (e.raised) {
             p.setPen(QColor(255, 255, 255, 150));
             p.drawLine(r.topLeft(), r.topRight());
@@ -191,7 +184,15 @@ void ElementWidget::mouseDoubleClickEvent(QMouseEvent* ev) {
 
 void ElementWidget::focusInEvent(QFocusEvent* ev) {
     QWidget::focusInEvent(ev);
-    if (element_->onFocus && ev->reason() != Qt::OtherFocusReason) ViewBinder::deliver(element_->onFocus);
+    // Only focus the operator moves (a tap, Tab) is an operator event. Focus handed back by the window
+    // system when the window becomes active is not: the first section button receives it at start-up and on
+    // every return from another window, and treating that as a tap would restart the idle count that brings
+    // the start screen and the production date half a second after activation. Focus placed by the logic
+    // (OtherFocusReason) has already run its handler.
+    const Qt::FocusReason why = ev->reason();
+    const bool byOperator = why == Qt::MouseFocusReason || why == Qt::TabFocusReason ||
+                            why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason;
+    if (element_->onFocus && byOperator) ViewBinder::deliver(element_->onFocus);
 }
 
 } // namespace rollterm::ui

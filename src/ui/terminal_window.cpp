@@ -83,7 +83,7 @@ bool TerminalWindow::event(QEvent* e) {
 
 void TerminalWindow::closeEvent(QCloseEvent* e) {
     if (!frmfac_.form().closeRequested) {
-        // Closed by the window manager: shutdown as by the exit code, without asking.
+        // Closed by the window manager: shutdown as by the exit password, without asking.
         frmfac_.Form_Unload();
     }
     e->accept();

@@ -37,6 +37,13 @@ QRect pixelRect(const Twips& t) {
                  t.height / kTwipsPerPixel);
 }
 
+QRect screenRect(const Element* e) {
+    QRect r = pixelRect(e->geometry);
+    for (const Element* p = e->parent; p; p = p->parent)
+        r.translate(pixelRect(p->geometry).topLeft());
+    return r;
+}
+
 QColor toColor(const Rgb& c) {
     return QColor(c.r, c.g, c.b);
 }

@@ -53,6 +53,9 @@ class ViewBinder : public QObject {
 
 // Pixel geometry of twips.
 QRect pixelRect(const Twips& t);
+// Where an element stands in its window's client area, in pixels: its own rectangle moved by those of its
+// containers, exactly as the widgets are placed.
+QRect screenRect(const Element* e);
 QColor toColor(const Rgb& c);
 // The font of an element's caption: the plant terminal's face (Noto Sans CJK KR), the element's size and
 // weight.

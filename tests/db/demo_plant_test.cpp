@@ -1,7 +1,7 @@
 // The demo plant generator: the production shift rule, a deterministic plant, the data the terminal's screens
 // need (read back with the terminal's own statements) and the top-up at each demo start.
-#include "frame/db_tables.h"
 #include "demo/demo_plant.h"
+#include "frame/db_tables.h"
 #include "plant_fixture.h"
 #include "terminal_statements.h"
 
@@ -189,6 +189,58 @@ TEST_F(DemoPlant, TopUpGivesEveryOpenOrderADayOrderForTheNewShift) {
     ASSERT_TRUE(topUpDemoPlant(file, evening, 4619, &error, &again));
     EXPECT_EQ(again.dayOrdersAdded, 0) << "a second top-up in the same shift adds nothing";
     EXPECT_EQ(again.workOrders, 0);
+}
+
+TEST_F(DemoPlant, RollsSavedCorrectedAndDeletedShowInTheShiftListAtOnce) {
+    // A roll saved on a lot that has no summary row yet, as the terminal writes it.
+    const ProductionShift now = productionShiftAt(options.now);
+    const QString a01 = machine(QStringLiteral("A01"));
+    const QStringList order = board(QStringLiteral("A01"), now)[0];
+    const auto listed = [&](const QString& roll) -> QString {
+        for (const QStringList& r : rows(st::shiftList(now.date, now.shift, QStringLiteral("01"), a01)))
+            if (r[0] == roll) return r[20]; // its lot
+        return {};
+    };
+    const auto summary = [&](const QString& lot) {
+        return rows(u"SELECT WEIGHT FROM MK_DAYMAKE_MAIN WHERE MACH_CODE = '" + a01 + u"' AND LOT_NO = '" +
+                    lot + u"'");
+    };
+    ASSERT_TRUE(summary(QStringLiteral("NEWLOT1")).empty());
+    for (const char* roll : {"A01-26121198", "A01-26121199"})
+        ASSERT_TRUE(
+            db.Execute(st::rollInsert(order[23], a01, order[12], order[11], QLatin1String(roll),
+                                      QStringLiteral("NEWLOT1"), QStringLiteral("24"), QStringLiteral("100"),
+                                      QStringLiteral("20.1"), QStringLiteral("20.05"), 1, order[25])));
+    EXPECT_EQ(listed(QStringLiteral("A01-26121199")), u"NEWLOT1");
+    ASSERT_EQ(summary(QStringLiteral("NEWLOT1")).size(), 1u);
+    EXPECT_DOUBLE_EQ(summary(QStringLiteral("NEWLOT1"))[0][0].toDouble(), 40.2) << "both rolls of the lot";
+
+    // Corrected onto another lot: listed under it, the old lot keeps only the other roll.
+    ASSERT_TRUE(db.Execute(QStringLiteral(
+        "UPDATE MK_DAYMAKE SET LOT_NO = 'NEWLOT2', WEIGHT = 19.5 WHERE ROLL_NUM = 'A01-26121199'")));
+    EXPECT_EQ(listed(QStringLiteral("A01-26121199")), u"NEWLOT2");
+    EXPECT_DOUBLE_EQ(summary(QStringLiteral("NEWLOT2"))[0][0].toDouble(), 19.5);
+    EXPECT_DOUBLE_EQ(summary(QStringLiteral("NEWLOT1"))[0][0].toDouble(), 20.1);
+
+    // Deleted: gone from the list, and a lot without rolls has no summary row.
+    ASSERT_TRUE(db.Execute(QStringLiteral("DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121199'")));
+    EXPECT_TRUE(listed(QStringLiteral("A01-26121199")).isEmpty());
+    EXPECT_TRUE(summary(QStringLiteral("NEWLOT2")).empty());
+    EXPECT_EQ(listed(QStringLiteral("A01-26121198")), u"NEWLOT1");
+}
+
+TEST_F(DemoPlant, TheSummaryTriggersBelongToTheDemoDatabaseOnly) {
+    const auto triggers = [](QSqlDatabase d) {
+        QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"), d);
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    EXPECT_EQ(triggers(provider->Connection()), 3);
+    QTemporaryDir plain;
+    auto plant = openPlant(Engine::Embedded, plain.filePath(QStringLiteral("plant.db")));
+    QSqlDatabase d = plant->Connection();
+    QString error;
+    ASSERT_TRUE(createPlantTables(d, &error)) << error.toStdString();
+    EXPECT_EQ(triggers(d), 0) << "the plant schema keeps no summary of its own";
 }
 
 } // namespace

@@ -10,10 +10,10 @@ start_scale 18.4
 start_terminal
 
 save_roll() {
-  tap $SECTION1_X $SECTION1_Y
-  tap $MACHINE1_X $MACHINE1_Y
-  tap $ORDER1_X $ORDER1_Y 2.0
-  tap $SAVE_X $SAVE_Y 4.5
+  tap_on "BTN_S(1)"
+  tap_on "BTN_HO(1)"
+  tap_on "BTNORD(1)" 2.0
+  tap_on BTNSAVE 4.5
 }
 rowid0=$(sql "SELECT IFNULL(MAX(rowid), 0) FROM MK_DAYMAKE")
 save_roll
@@ -24,9 +24,9 @@ first=${rolls[0]}; second=${rolls[1]}
 echo "saved $first and $second"
 
 # The machine's current shift list: the two rolls are listed.
-tap $SECTION1_X $SECTION1_Y
-tap $MACHINE1_X $MACHINE1_Y
-tap $LIST_NOW_X $LIST_NOW_Y 1.0
+tap_on "BTN_S(1)"
+tap_on "BTN_HO(1)"
+tap_on BTNSNOW 1.0
 shot 10-shift-list
 
 # Open the first listed roll, pick another lot, save the correction (the question is answered Yes).
@@ -37,14 +37,14 @@ row_of() {  # the list row (1-based) of a roll number, in the order the list sho
 list_rolls() {
   sql "SELECT A.ROLL_NUM FROM MK_DAYMAKE A JOIN MK_DAYMAKE_MAIN X ON A.JOB_DATE = X.JOB_DATE AND A.MACH_CODE = X.MACH_CODE AND A.ORD_SERL = X.ORD_SERL AND A.DAY_GUBUN = X.DAY_GUBUN AND A.LOT_NO = X.LOT_NO WHERE A.JOB_DATE = (SELECT JOB_DATE FROM MK_DAYMAKE WHERE ROLL_NUM = '$first') AND A.MACH_CODE = (SELECT MACH_CODE FROM MK_DAYMAKE WHERE ROLL_NUM = '$first') AND A.DAY_GUBUN = (SELECT DAY_GUBUN FROM MK_DAYMAKE WHERE ROLL_NUM = '$first')"
 }
-tap $LIST_ROW_X $((LIST_ROW1_Y + ($(row_of "$first") - 1) * LIST_ROW_H)) 1.0
+tap_on SS1 $LIST_ROW_DX $((LIST_ROW1_DY + ($(row_of "$first") - 1) * LIST_ROW_H)) 1.0
 shot 11-roll-opened
 old_lot=$(sql "SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = '$first'")
-tap $LOT_FIELD_X $LOT_FIELD_Y 1.0
+tap_on SPLOT_NO 1.0
 shot 12-lot-picker
-tap $LOT_CELL2_X $LOT_CELL2_Y 1.0   # the second lot of the page
+tap_on ssLot $LOT_CELL2_DX $LOT_CELL2_DY 1.0   # the second lot of the page
 shot 13-lot-picked
-tap $MOD_X $MOD_Y 1.0
+tap_on BTNMOD 1.0
 xdotool key Return; sleep 0.8         # Yes to the correction question
 shot 14-update-done
 xdotool key Return; sleep 0.8         # OK on "Update complete"
@@ -52,23 +52,23 @@ new_lot=$(sql "SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = '$first'")
 [ -n "$new_lot" ] && [ "$new_lot" != "$old_lot" ] || fail "the lot of $first is still '$old_lot'"
 
 # Delete the second roll (listed again after the correction).
-tap $SECTION1_X $SECTION1_Y
-tap $MACHINE1_X $MACHINE1_Y
-tap $LIST_NOW_X $LIST_NOW_Y 1.0
-tap $LIST_ROW_X $((LIST_ROW1_Y + ($(row_of "$second") - 1) * LIST_ROW_H)) 1.0
-tap $DEL_X $DEL_Y 1.0
+tap_on "BTN_S(1)"
+tap_on "BTN_HO(1)"
+tap_on BTNSNOW 1.0
+tap_on SS1 $LIST_ROW_DX $((LIST_ROW1_DY + ($(row_of "$second") - 1) * LIST_ROW_H)) 1.0
+tap_on BTNDEL 1.0
 xdotool key Return; sleep 0.8         # Yes
 shot 15-delete-done
 xdotool key Return; sleep 0.8         # OK on "Delete complete"
 [ "$(sql "SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '$second'")" -eq 0 ] || fail "$second was not deleted"
 
-# Reprint the first roll's label from its number, typed as a scanner does.
+# Reprint the first roll's label from its number, typed on the touch keypad.
 labels_before=$(ls "$work/labels"/*.png | wc -l)
-tap $REPRINT_X $REPRINT_Y
-tap $BARCODE_BOX_X $BARCODE_BOX_Y 0.3
-xdotool type --delay 30 "$first"; sleep 0.3
+tap_on Btn_Barcode
+tap_on TxtBarcode 0.3
+type_keys "$first"
 shot 16-reprint-box
-tap $BARCODE_OK_X $BARCODE_OK_Y 1.0
+tap_on CmdBarCode_Ok 1.0
 shot 17-reprint-question
 xdotool key Return; sleep 4.5         # Yes, then the label window's three seconds
 labels_after=$(ls "$work/labels"/*.png | wc -l)
@@ -78,10 +78,10 @@ newest=$(ls -t "$work/labels"/*.png | head -1)
 
 # Close the first work order of the machine.
 open_before=$(sql "SELECT COUNT(*) FROM MK_ROLL_ORDER WHERE MACH_CODE = (SELECT MACH_CODE FROM MK_DAYMAKE WHERE ROLL_NUM = '$first') AND IFNULL(HIDE_YN, '') <> 'Y'")
-tap $SECTION1_X $SECTION1_Y
-tap $MACHINE1_X $MACHINE1_Y
+tap_on "BTN_S(1)"
+tap_on "BTN_HO(1)"
 shot 18-board-before-close
-tap $END1_X $END1_Y 1.0
+tap_on "BTNEND(1)" 1.0
 shot 19-close-question
 xdotool key Return; sleep 1.2         # Yes
 shot 20-board-after-close

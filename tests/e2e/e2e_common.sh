@@ -101,23 +101,39 @@ pixel() {
 }
 sql() { sqlite3 "$work/plant.db" "$1"; }
 
-# Screen positions (pixels) of the main window's elements on a 1024 x 768 screen.
-SECTION1_X=376; SECTION1_Y=30
-MACHINE1_X=40; MACHINE1_Y=93
-ORDER1_X=600; ORDER1_Y=98
-SAVE_X=702; SAVE_Y=279
-# A point inside the panel area: the start panel's picture there is dark blue, the roll panel light grey.
-PANEL_X=300; PANEL_Y=200
-LIST_NOW_X=834; LIST_NOW_Y=533
-LIST_ROW_X=300; LIST_ROW1_Y=157; LIST_ROW_H=30
-LOT_FIELD_X=462; LOT_FIELD_Y=265
-LOT_CELL2_X=300; LOT_CELL2_Y=170
-MOD_X=703; MOD_Y=199
-DEL_X=703; DEL_Y=297
-REPRINT_X=580; REPRINT_Y=732
-BARCODE_BOX_X=526; BARCODE_BOX_Y=287
-BARCODE_OK_X=436; BARCODE_OK_Y=346
-END1_X=884; END1_Y=139
-# The requirement log window (opened by a tap on the date): the first data row's memo cell.
-DATE_X=102; DATE_Y=28
+# Where the main window's elements stand on the 1024 x 768 screen, as the terminal itself lays them out.
+"$bin/rollterm" --dump-geometry > "$work/geometry" || fail "the terminal did not print its geometry"
+# The centre of an element as "x y" (plus an offset inside it, for grid rows and cells).
+at() {  # name [dx dy]
+  awk -v n="$1" -v dx="${2:-}" -v dy="${3:-}" '
+    $1 == n { found = 1
+              if (dx == "") print int($2 + $4 / 2), int($3 + $5 / 2); else print $2 + dx, $3 + dy }
+    END { exit !found }' "$work/geometry"
+}
+# A tap on an element (or at an offset inside it): tap_on name [delay] or tap_on name dx dy [delay].
+tap_on() {
+  local name=$1 xy
+  shift
+  if [ $# -ge 2 ]; then xy=$(at "$name" "$1" "$2") || fail "no element $name"; shift 2
+  else xy=$(at "$name") || fail "no element $name"; fi
+  tap ${xy% *} ${xy#* } "$@"
+}
+# Types digits and letters on the touch keypad, one key tap each ("-" and "." included).
+type_keys() {
+  local text=$1 i c
+  for ((i = 0; i < ${#text}; i++)); do
+    c=${text:i:1}
+    case $c in
+      [0-9]) tap_on "BTN_NUM($c)" 0.3 ;;
+      -) tap_on "BTN_NUM(10)" 0.3 ;;
+      .) tap_on "BTN_NUM(11)" 0.3 ;;
+      [A-Z]) tap_on "BTN_STR($(( $(printf '%d' "'$c") - 65 )))" 0.3 ;;
+      *) fail "no key for '$c'" ;;
+    esac
+  done
+}
+# Inside grids: the first data row of the shift list and the lot picker's second cell, below their headers.
+LIST_ROW_DX=84; LIST_ROW1_DY=79; LIST_ROW_H=30
+LOT_CELL2_DX=84; LOT_CELL2_DY=38
+# The requirement log is a window of its own (opened by a tap on the date): its first data row's memo cell.
 MEMO1_X=955; MEMO1_Y=127

@@ -6,7 +6,7 @@ source "$(dirname "$0")/e2e_common.sh"
 start_plant
 start_scale 18.4
 start_terminal
-tap $DATE_X $DATE_Y 2.0
+tap_on LBLDATE1 2.0
 shot 30-requirement-log
 xdotool key F5; sleep 2.0
 shot 31-queried

@@ -26,7 +26,7 @@ TEST(RegistrySettings, MissingFileGivesEmptyTextAndDefaults) {
     QTemporaryDir dir;
     EXPECT_EQ(ReadRegistrySetting(dir.path(), 0), QString());
     const TerminalSettings s = readTerminalSettings(dir.path());
-    EXPECT_EQ(s.exitCode, QStringLiteral("4619"));
+    EXPECT_EQ(s.exitPassword, QStringLiteral("4619"));
     EXPECT_EQ(s.scaleDevice, QStringLiteral("/dev/ttyS1"));
     EXPECT_EQ(s.databaseFile, dir.filePath(QStringLiteral("plant.db")));
 }
@@ -37,7 +37,7 @@ TEST(RegistrySettings, TerminalSettingsAreRead) {
         dir.filePath(QStringLiteral("registry.ini")),
         "[VQCONF_VIZA]\nEXIT_CODE=7788 \nSCALE_DEVICE=/dev/ttyUSB0\nPRINTER=file:out\nDB_DRIVER=odbc\n");
     const TerminalSettings s = readTerminalSettings(dir.path());
-    EXPECT_EQ(s.exitCode, QStringLiteral("7788 ")) << "the exit code is kept exactly";
+    EXPECT_EQ(s.exitPassword, QStringLiteral("7788 ")) << "the exit password is kept exactly";
     EXPECT_EQ(s.scaleDevice, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(s.printer, QStringLiteral("file:") + dir.filePath(QStringLiteral("out")));
     EXPECT_EQ(s.databaseDriver, QStringLiteral("odbc"));

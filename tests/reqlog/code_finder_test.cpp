@@ -11,9 +11,9 @@ class Lookups : public RequirementWindow {
   protected:
     void SetUp() override {
         RequirementWindow::SetUp();
-        exec(QStringLiteral(
-            "INSERT INTO MK_BUYER VALUES ('B01', 'NIKE'), ('B02', 'NIKE GOLF'), ('B03', 'ADIDAS'), "
-            "('B04', 'O''NEILL')"));
+        exec(QStringLiteral("INSERT INTO MK_BUYER VALUES ('B01', 'NORTHWIND'), ('B02', 'NORTHWIND GOLF'), "
+                            "('B03', 'KESTREL'), "
+                            "('B04', 'O''HARA')"));
         exec(QStringLiteral(
             "INSERT INTO TSL15 VALUES ('C01', '한빛섬유', 'Y', 'Y'), ('C02', '한빛텍스', 'Y', 'Y'), "
             "('C03', '한빛상사', 'N', 'Y'), ('C04', '대한방직', 'Y', 'Y'), ('C05', '한빛섬유', 'Y', 'Y')"));
@@ -54,7 +54,7 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
     const QString selling = QStringLiteral("SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'");
     // A: buyer button; B: buyer Enter without an exact match.
     w().TXTBUY_NAME->onLookup();
-    enterText(w().TXTBUY_NAME, QStringLiteral(" NI "));
+    enterText(w().TXTBUY_NAME, QStringLiteral(" NO "));
     // C: customer button; D: customer Enter without an exact match.
     w().txtCust_NAME->onLookup();
     enterText(w().txtCust_NAME, QStringLiteral("한빛"));
@@ -84,7 +84,7 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
     const CodeFinderSettings rows[] = {
         expected("바이어 찾기", "MK_BUYER", "BUY_CODE", "BUY_NAME", {}, "바이어 코드", 10, "바이어명", 27,
                  "E"),
-        expected("바이어 찾기 ", "MK_BUYER", "BUY_CODE", "BUY_NAME", QStringLiteral("BUY_NAME LIKE 'NI%'"),
+        expected("바이어 찾기 ", "MK_BUYER", "BUY_CODE", "BUY_NAME", QStringLiteral("BUY_NAME LIKE 'NO%'"),
                  "바이어 코드", 10, "바이어 명", 27, "E"),
         expected("거래처 찾기 ", "TSL15", "CODE", "sname", selling, "거래처코드", 10, "거래처명", 27, "E"),
         expected("거래처 찾기 ", "tsl15", "code", "sname",
@@ -99,8 +99,8 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
         EXPECT_EQ(popup.calls[i], rows[i]) << "row " << char('A' + i);
     // The popup lists what its settings select on the real tables.
     EXPECT_EQ(popup.listed[1],
-              (std::vector<CodeFinderRow>{{QStringLiteral("B01"), QStringLiteral("NIKE")},
-                                          {QStringLiteral("B02"), QStringLiteral("NIKE GOLF")}}));
+              (std::vector<CodeFinderRow>{{QStringLiteral("B01"), QStringLiteral("NORTHWIND")},
+                                          {QStringLiteral("B02"), QStringLiteral("NORTHWIND GOLF")}}));
     EXPECT_EQ(popup.listed[2].size(), 4u) << "selling customers only";
     EXPECT_EQ(popup.listed[3].size(), 3u);
     EXPECT_TRUE(popup.listed[4].empty()) << "no styles before a customer is chosen";
@@ -108,22 +108,22 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
 }
 
 TEST_F(Lookups, ExactBuyerNameFillsTheCodeWithoutPopup) {
-    enterText(w().TXTBUY_NAME, QStringLiteral(" NIKE "));
+    enterText(w().TXTBUY_NAME, QStringLiteral(" NORTHWIND "));
     EXPECT_TRUE(popup.calls.empty());
     EXPECT_EQ(w().TXTBUY_CODE->text(), QStringLiteral("B01"));
-    EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("NIKE"));
+    EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("NORTHWIND"));
     EXPECT_EQ(statementsLike(QStringLiteral("from MK_BUYER")).value(0),
-              QStringLiteral("select BUY_CODE, BUY_NAME from MK_BUYER\n where BUY_NAME = 'NIKE'\n"));
+              QStringLiteral("select BUY_CODE, BUY_NAME from MK_BUYER\n where BUY_NAME = 'NORTHWIND'\n"));
     EXPECT_EQ(w().form().focused(), w().txtCHIM_CNT) << "Enter moved on to the next field in tab order";
 }
 
 TEST_F(Lookups, PartialBuyerNameOpensThePopupAndTheChoiceFillsBothFields) {
     popup.choices = {1};
-    enterText(w().TXTBUY_NAME, QStringLiteral("NIK"));
+    enterText(w().TXTBUY_NAME, QStringLiteral("NOR"));
     ASSERT_EQ(popup.calls.size(), 1u);
     EXPECT_EQ(popup.calls[0].title, QStringLiteral("바이어 찾기 "));
     EXPECT_EQ(w().TXTBUY_CODE->text(), QStringLiteral("B02"));
-    EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("NIKE GOLF"));
+    EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("NORTHWIND GOLF"));
 }
 
 TEST_F(Lookups, CancelledPopupClearsTheNameAndKeepsTheFocus) {
@@ -131,7 +131,7 @@ TEST_F(Lookups, CancelledPopupClearsTheNameAndKeepsTheFocus) {
     popup.choices = {std::nullopt};
     focus(w().TXTBUY_NAME);
     EXPECT_EQ(w().TXTBUY_CODE->text(), QStringLiteral("B03")) << "entering the buyer field clears nothing";
-    type(w().TXTBUY_NAME, QStringLiteral("PUMA"));
+    type(w().TXTBUY_NAME, QStringLiteral("TIDEWATER"));
     keyDown(w().TXTBUY_NAME, 13);
     EXPECT_EQ(popup.calls.size(), 1u);
     EXPECT_TRUE(w().TXTBUY_NAME->text().isEmpty());
@@ -140,19 +140,19 @@ TEST_F(Lookups, CancelledPopupClearsTheNameAndKeepsTheFocus) {
 }
 
 TEST_F(Lookups, QuotesInTypedNamesAreDoubled) {
-    enterText(w().TXTBUY_NAME, QStringLiteral("O'NEILL"));
+    enterText(w().TXTBUY_NAME, QStringLiteral("O'HARA"));
     EXPECT_EQ(w().TXTBUY_CODE->text(), QStringLiteral("B04"));
     popup.choices = {0};
-    enterText(w().TXTBUY_NAME, QStringLiteral("O'N"));
+    enterText(w().TXTBUY_NAME, QStringLiteral("O'H"));
     ASSERT_EQ(popup.calls.size(), 1u);
-    EXPECT_EQ(popup.calls[0].condition, QStringLiteral("BUY_NAME LIKE 'O''N%'"));
-    EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("O'NEILL"));
+    EXPECT_EQ(popup.calls[0].condition, QStringLiteral("BUY_NAME LIKE 'O''H%'"));
+    EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("O'HARA"));
     EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(Lookups, LeavingTheBuyerFieldRunsTheLookUpAndLeavingItEmptyClearsTheCode) {
     focus(w().TXTBUY_NAME);
-    type(w().TXTBUY_NAME, QStringLiteral("ADIDAS"));
+    type(w().TXTBUY_NAME, QStringLiteral("KESTREL"));
     focus(w().txtCHIM_CNT); // with the mouse
     EXPECT_EQ(w().TXTBUY_CODE->text(), QStringLiteral("B03"));
     EXPECT_EQ(w().form().focused(), w().txtCHIM_CNT);
@@ -300,13 +300,13 @@ TEST_F(Lookups, FinderListNarrowsBySearchTextAnywhere) {
     CodeFinderList list(*provider, s);
     auto rows = list.rows(QStringLiteral("golf"));
     ASSERT_TRUE(rows);
-    EXPECT_EQ(*rows, (std::vector<CodeFinderRow>{{QStringLiteral("B02"), QStringLiteral("NIKE GOLF")}}));
+    EXPECT_EQ(*rows, (std::vector<CodeFinderRow>{{QStringLiteral("B02"), QStringLiteral("NORTHWIND GOLF")}}));
     rows = list.rows(QStringLiteral("'"));
     ASSERT_TRUE(rows) << list.lastError().toStdString();
     EXPECT_EQ(rows->size(), 1u);
     rows = list.rows({});
     ASSERT_TRUE(rows);
-    EXPECT_EQ(rows->front().name, QStringLiteral("ADIDAS")) << "ordered by name";
+    EXPECT_EQ(rows->front().name, QStringLiteral("KESTREL")) << "ordered by name";
     s.tableName = QStringLiteral("NO_SUCH_TABLE");
     CodeFinderList broken(*provider, s);
     EXPECT_FALSE(broken.rows({}));

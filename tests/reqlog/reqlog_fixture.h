@@ -32,7 +32,7 @@ class ScriptedPopup final : public CodeFinderPopup {
 // One result row of the requirement procedure (20 columns in grid order).
 struct ResultRow {
     QString com = QStringLiteral("C01"), customer = QStringLiteral("한빛섬유"),
-            buyer = QStringLiteral("NIKE"), style = QStringLiteral("ST-100"),
+            buyer = QStringLiteral("NORTHWIND"), style = QStringLiteral("ST-100"),
             fabric = QStringLiteral("싱글저지"), step = QStringLiteral("1"),
             due = QStringLiteral("2026/04/01"), nameNo = QStringLiteral("1"), combo = QStringLiteral("BLACK"),
             orderQty = QStringLiteral("100"), todayOut = QStringLiteral("10"),

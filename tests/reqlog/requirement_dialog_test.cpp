@@ -30,7 +30,7 @@ class Dialog : public PlantDb {
         PlantDb::SetUp();
         exec(QStringLiteral("INSERT INTO MK_TEXTILE_GROUP VALUES ('T1', '면', '01')"));
         exec(QStringLiteral("INSERT INTO TSL15 (CODE, SNAME) VALUES ('C01', '한빛섬유')"));
-        exec(QStringLiteral("INSERT INTO MK_BUYER VALUES ('B01', 'NIKE'), ('B02', 'NIKE GOLF')"));
+        exec(QStringLiteral("INSERT INTO MK_BUYER VALUES ('B01', 'NORTHWIND'), ('B02', 'NORTHWIND GOLF')"));
         exec(QStringLiteral("INSERT INTO MK_JSTYLE (PO_NO, COM_CODE, STYLE_NO, IS_MAKE, PO_DATE) VALUES "
                             "('PO-1', 'C01', 'ST-100', 'Y', '2026/01/05')"));
         exec(QStringLiteral(
@@ -124,7 +124,7 @@ TEST_F(Dialog, EnterInTheBuyerFieldLooksUpAndMovesOn) {
     auto* buyer = widget<QLineEdit>("TXTBUY_NAME");
     buyer->setFocus();
     QApplication::processEvents();
-    QTest::keyClicks(buyer, QStringLiteral("NIKE"));
+    QTest::keyClicks(buyer, QStringLiteral("NORTHWIND"));
     QTest::keyClick(buyer, Qt::Key_Return);
     EXPECT_EQ(logic().TXTBUY_CODE->text(), QStringLiteral("B01"));
     EXPECT_TRUE(popup.calls.empty());
@@ -135,7 +135,7 @@ TEST_F(Dialog, LookUpButtonAndF9OpenTheFinder) {
     popup.choices = {1};
     widget<QLineEdit>("TXTBUY_NAME")->findChild<QAction*>(QStringLiteral("TXTBUY_NAME_lookup"))->trigger();
     ASSERT_EQ(popup.calls.size(), 1u);
-    EXPECT_EQ(widget<QLineEdit>("TXTBUY_NAME")->text(), QStringLiteral("NIKE GOLF"));
+    EXPECT_EQ(widget<QLineEdit>("TXTBUY_NAME")->text(), QStringLiteral("NORTHWIND GOLF"));
     auto* customer = widget<QLineEdit>("txtCust_NAME");
     customer->setFocus();
     QApplication::processEvents();
@@ -200,7 +200,7 @@ TEST_F(Dialog, FinderDialogListsSearchesAndChooses) {
     ASSERT_EQ(view->model()->rowCount(), 1);
     QTest::mouseClick(finder.findChild<QPushButton*>(QStringLiteral("finderOk")), Qt::LeftButton);
     ASSERT_TRUE(finder.chosen());
-    EXPECT_EQ(*finder.chosen(), (CodeFinderRow{QStringLiteral("B02"), QStringLiteral("NIKE GOLF")}));
+    EXPECT_EQ(*finder.chosen(), (CodeFinderRow{QStringLiteral("B02"), QStringLiteral("NORTHWIND GOLF")}));
 }
 
 } // namespace

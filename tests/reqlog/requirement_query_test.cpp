@@ -14,7 +14,7 @@ class RequirementQuery : public RequirementWindow {
         exec(
             QStringLiteral("INSERT INTO TSL15 (CODE, SNAME) VALUES ('C01', '한빛섬유'), ('C02', '대한방직'), "
                            "('D01', '대한염색')"));
-        exec(QStringLiteral("INSERT INTO MK_BUYER VALUES ('B01', 'NIKE')"));
+        exec(QStringLiteral("INSERT INTO MK_BUYER VALUES ('B01', 'NORTHWIND')"));
         load();
     }
     FJFQ0107& w() { return *window; }
@@ -115,7 +115,7 @@ TEST_F(RequirementQuery, OneRowGetsThreeSubtotalsAndTheTotals) {
     EXPECT_TRUE(w().SS->spans.empty());
     const Grid& g = *w().SS;
     EXPECT_EQ(g.cell(2, 1), QStringLiteral("한빛섬유"));
-    EXPECT_EQ(g.cell(3, 1), QStringLiteral("NIKE"));
+    EXPECT_EQ(g.cell(3, 1), QStringLiteral("NORTHWIND"));
     EXPECT_EQ(g.cell(5, 1), QStringLiteral("싱글저지"));
     EXPECT_EQ(g.cell(6, 1), QStringLiteral("1"));
     EXPECT_EQ(g.cell(10, 1), QStringLiteral("1,234.5"));

@@ -80,7 +80,7 @@ TEST_F(Window, DataInsertRestoresTheDefaultsAndKeepsBuyerAndNeedles) {
     load();
     w().txtCust_NAME->setText(QStringLiteral("한빛섬유"));
     w().TxtCust_CODE->setText(QStringLiteral("C01"));
-    w().TXTBUY_NAME->setText(QStringLiteral("NIKE"));
+    w().TXTBUY_NAME->setText(QStringLiteral("NORTHWIND"));
     w().TXTBUY_CODE->setText(QStringLiteral("B01"));
     w().txtCHIM_CNT->setText(QStringLiteral("1,200"));
     w().CBOGUBUN->onActivated(2);

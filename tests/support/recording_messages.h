@@ -1,5 +1,6 @@
 #pragma once
-// Records every message box and answers questions from a script (Yes when the script is empty).
+// Records every message box and answers questions from the test's script. A question the test did not script
+// fails the test: every Yes/No the code asks must be expected, and its answer chosen, by the test.
 
 #include "frame/message_service.h"
 

@@ -86,7 +86,7 @@ TEST_F(LabelReprint, AnEmptyBoxAsksForTheRollNumber) {
     EXPECT_EQ(messages.last(), kEmptyBox);
     EXPECT_TRUE(statements.isEmpty());
     EXPECT_EQ(v().form.focused(), v().TxtBarcode);
-    EXPECT_EQ(f->ActiveInputField, QStringLiteral("SPBARCODE"));
+    EXPECT_EQ(f->activeInputField(), QStringLiteral("SPBARCODE"));
     EXPECT_TRUE(v().SPBarcode->visible);
 }
 

@@ -32,7 +32,7 @@ TEST(LotGrid, ColumnsPagesAndCells) {
     EXPECT_EQ(lotPageAfterMove(1, 0, 6), 1);
 }
 
-class LotPicker : public AfterRoll {
+class LotPickerScreen : public AfterRoll {
   protected:
     // An order whose present lot is `present`, with lots L-001 .. L-<n> registered; the order taken up.
     void takeUpWithLots(int n, const QString& present = QStringLiteral("L-01")) {
@@ -61,14 +61,13 @@ class LotPicker : public AfterRoll {
 
 } // namespace
 
-TEST_F(LotPicker, OneLotIsOnePageWithoutPageControls) {
+TEST_F(LotPickerScreen, OneLotIsOnePageWithoutPageControls) {
     takeUpWithLots(1, QStringLiteral("L-001"));
-    f->IdleMilliseconds = 9000;
-    f->ActiveInputField = QStringLiteral("SPROLL_COUNT");
+    f->LBLROLL_COUNT_Click();
+    ASSERT_EQ(f->activeInputField(), QStringLiteral("SPROLL_COUNT"));
     f->OpenLotPicker();
-    EXPECT_EQ(f->IdleMilliseconds, 0);
-    EXPECT_EQ(f->ActiveInputField, QString()) << "the keypad types nowhere while picking";
-    EXPECT_EQ(f->PickerTarget, 0);
+    EXPECT_EQ(f->activeInputField(), QString()) << "the keypad types nowhere while picking";
+    EXPECT_EQ(f->lotPicker().target(), PickerTarget::BoardRow);
     ASSERT_EQ(statements.size(), 1);
     EXPECT_EQ(statements[0],
               QStringLiteral(
@@ -89,7 +88,7 @@ TEST_F(LotPicker, OneLotIsOnePageWithoutPageControls) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(LotPicker, TwentyLotsFillTwoColumnsAndTheActiveCellIsThePresentLot) {
+TEST_F(LotPickerScreen, TwentyLotsFillTwoColumnsAndTheActiveCellIsThePresentLot) {
     takeUpWithLots(20, QStringLiteral("L-015"));
     f->OpenLotPicker();
     EXPECT_EQ(grid().columnCount(), 2);
@@ -101,7 +100,7 @@ TEST_F(LotPicker, TwentyLotsFillTwoColumnsAndTheActiveCellIsThePresentLot) {
     EXPECT_EQ(grid().activeRow, 5);
 }
 
-TEST_F(LotPicker, TwentyOneLotsMakeTwoPages) {
+TEST_F(LotPickerScreen, TwentyOneLotsMakeTwoPages) {
     takeUpWithLots(21);
     f->OpenLotPicker();
     EXPECT_EQ(grid().columnCount(), 4);
@@ -129,7 +128,7 @@ TEST_F(LotPicker, TwentyOneLotsMakeTwoPages) {
     EXPECT_EQ(grid().leftColumn, 1);
 }
 
-TEST_F(LotPicker, FortyFiveLotsOpenOnThePageOfThePresentLot) {
+TEST_F(LotPickerScreen, FortyFiveLotsOpenOnThePageOfThePresentLot) {
     takeUpWithLots(45, QStringLiteral("L-035"));
     f->OpenLotPicker();
     EXPECT_EQ(grid().columnCount(), 6);
@@ -146,7 +145,7 @@ TEST_F(LotPicker, FortyFiveLotsOpenOnThePageOfThePresentLot) {
     EXPECT_FALSE(v().cmdLOT_MOVE[1]->enabled);
 }
 
-TEST_F(LotPicker, SixtyLotsAreListedQuietly) {
+TEST_F(LotPickerScreen, SixtyLotsAreListedQuietly) {
     takeUpWithLots(60);
     f->OpenLotPicker();
     EXPECT_TRUE(messages.shown.empty());
@@ -154,7 +153,7 @@ TEST_F(LotPicker, SixtyLotsAreListedQuietly) {
     EXPECT_EQ(grid().cell(6, 10), QStringLiteral("L-060"));
 }
 
-TEST_F(LotPicker, MoreThanSixtyLotsWarnAndAreStillAllListed) {
+TEST_F(LotPickerScreen, MoreThanSixtyLotsWarnAndAreStillAllListed) {
     takeUpWithLots(65);
     f->OpenLotPicker();
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -170,7 +169,7 @@ TEST_F(LotPicker, MoreThanSixtyLotsWarnAndAreStillAllListed) {
     EXPECT_TRUE(v().sspLot->visible);
 }
 
-TEST_F(LotPicker, ATapWritesTheLotIntoThePanelAndTheOrderRow) {
+TEST_F(LotPickerScreen, ATapWritesTheLotIntoThePanelAndTheOrderRow) {
     takeUpWithLots(3);
     f->OpenLotPicker();
     f->ssLot_Click(1, 3);
@@ -192,7 +191,7 @@ TEST_F(LotPicker, ATapWritesTheLotIntoThePanelAndTheOrderRow) {
     EXPECT_TRUE(writes().isEmpty()) << "only a save or a correction writes the lot";
 }
 
-TEST_F(LotPicker, ForAListedRollTheKeysComeFromTheListRow) {
+TEST_F(LotPickerScreen, ForAListedRollTheKeysComeFromTheListRow) {
     Order o;
     o.po = QStringLiteral("PO-7");
     o.wsSerl = 3;
@@ -206,11 +205,11 @@ TEST_F(LotPicker, ForAListedRollTheKeysComeFromTheListRow) {
     f->SS1_Click(1, 1);
     statements.clear();
     f->OpenLotPicker();
-    EXPECT_EQ(f->PickerTarget, 1);
-    EXPECT_EQ(f->LotQueryKeys.PO_NO, QStringLiteral("PO-7"));
-    EXPECT_EQ(f->LotQueryKeys.WS_SERL, QStringLiteral("3"));
-    EXPECT_EQ(f->LotQueryKeys.NAME_NO, QStringLiteral("4"));
-    EXPECT_EQ(f->LotQueryKeys.STYLE_NO, QStringLiteral("ST-100"));
+    EXPECT_EQ(f->lotPicker().target(), PickerTarget::ListRow);
+    EXPECT_EQ(f->lotPicker().keys().PO_NO, QStringLiteral("PO-7"));
+    EXPECT_EQ(f->lotPicker().keys().WS_SERL, QStringLiteral("3"));
+    EXPECT_EQ(f->lotPicker().keys().NAME_NO, QStringLiteral("4"));
+    EXPECT_EQ(f->lotPicker().keys().STYLE_NO, QStringLiteral("ST-100"));
     EXPECT_EQ(statements[0],
               QStringLiteral(
                   " EXEC CHK_LOT_NO_IPHA_MULTI \r\n'0001', \r\n'PO-7', \r\n'3', \r\n'4', \r\n'2026/12/11'"));
@@ -220,7 +219,7 @@ TEST_F(LotPicker, ForAListedRollTheKeysComeFromTheListRow) {
     EXPECT_EQ(v().SS1->cell(ss1::LOT_NO, 1), QStringLiteral("L-02"));
 }
 
-TEST_F(LotPicker, SampleOrdersTypeTheirLot) {
+TEST_F(LotPickerScreen, SampleOrdersTypeTheirLot) {
     for (const char* style : {"샘플", "2027샘플B"}) {
         Order o;
         o.style = QString::fromUtf8(style);
@@ -236,8 +235,8 @@ TEST_F(LotPicker, SampleOrdersTypeTheirLot) {
         EXPECT_TRUE(statements.isEmpty()) << style;
         EXPECT_FALSE(v().sspLot->visible);
         EXPECT_TRUE(v().SP4->visible);
-        EXPECT_EQ(f->ActiveInputField, QStringLiteral("SPLOT_NO"));
-        EXPECT_EQ(v().SPLOT_NO->background, kFieldActive);
+        EXPECT_EQ(f->activeInputField(), QStringLiteral("SPLOT_NO"));
+        EXPECT_EQ(v().SPLOT_NO->background, (Rgb{199, 200, 155}));
         EXPECT_EQ(v().LBLLOT_NO->caption, QString());
         f->BTN_STR_Click(0);
         f->BTN_NUM_Click(7);
@@ -245,7 +244,7 @@ TEST_F(LotPicker, SampleOrdersTypeTheirLot) {
     }
 }
 
-TEST_F(LotPicker, ServerFailureOpensABlankPicker) {
+TEST_F(LotPickerScreen, ServerFailureOpensABlankPicker) {
     takeUpWithLots(3);
     f->OpenLotPicker();
     f->btnLot_Close_Click();
@@ -261,7 +260,7 @@ TEST_F(LotPicker, ServerFailureOpensABlankPicker) {
             EXPECT_EQ(grid().cell(c, r), QString());
 }
 
-TEST_F(LotPicker, QuotesInTheOrderKeysAreDoubled) {
+TEST_F(LotPickerScreen, QuotesInTheOrderKeysAreDoubled) {
     Order o;
     o.po = QStringLiteral("PO''3"); // stored as PO'3
     addOrder(o);

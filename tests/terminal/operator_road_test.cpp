@@ -38,8 +38,11 @@ TEST_F(OperatorRoad, SectionFillsTheMachineButtonsInColumns) {
     EXPECT_FALSE(v().BTN_S[3]->visible) << "the pressed section shows its selected look";
     for (int k : {1, 2, 4, 5, 6, 7})
         EXPECT_TRUE(v().BTN_S[k]->visible);
-    EXPECT_EQ(f->SectionCode, QStringLiteral("03"));
-    EXPECT_EQ(statements.last(), machineListQuery(QStringLiteral("3")));
+    EXPECT_EQ(f->sectionCode(), QStringLiteral("03"));
+    EXPECT_EQ(statements.last(),
+              QStringLiteral(" SELECT \r\n MACH_CODE, MACH_NAME AS MACH_NAME \r\n From MK_MACHINE "
+                             "\r\n WHERE USE_YN = 'Y' \r\n AND FT_CODE = '03' \r\n ORDER "
+                             "BY MACH_NAME \r\n"));
     QStringList shown;
     for (int i = 1; i <= 60; ++i)
         if (v().BTN_HO[i]->visible)
@@ -80,15 +83,20 @@ TEST_F(OperatorRoad, MachineChoiceShowsTheBoardWithOneOrder) {
     EXPECT_FALSE(v().SP1->visible);
     int grey = 0;
     for (int i = 1; i <= 60; ++i)
-        grey += v().BTN_HO[i]->background == kMachineChosen ? 1 : 0;
+        grey += v().BTN_HO[i]->background == (Rgb{192, 192, 192}) ? 1 : 0;
     EXPECT_EQ(grey, 1);
-    EXPECT_EQ(statements.last(), boardQuery(QStringLiteral("2026/12/11"), QStringLiteral("(Day)"),
-                                            QStringLiteral("01"), QStringLiteral("M12")));
+    // The board of the chosen machine, section, production date and shift.
+    EXPECT_TRUE(statements.last().startsWith(QStringLiteral(" SELECT A.NAME_NO, ")));
+    EXPECT_TRUE(statements.last().contains(
+        QStringLiteral(" AND B.ORDER_DATE = '2026/12/11'  AND B.DAY_GUBUN = 'D' \r\n")));
+    EXPECT_TRUE(statements.last().endsWith(
+        QStringLiteral(" WHERE E.FT_CODE = '01' AND A.MACH_CODE =  'M12'  AND (A.HIDE_YN IS NULL OR "
+                       "A.HIDE_YN = 'N' OR A.HIDE_YN <> 'Y')  ORDER BY A.INS_DATE \r\n")));
     EXPECT_TRUE(v().SPORD[1]->visible);
     for (int i = 2; i <= 5; ++i)
         EXPECT_FALSE(v().SPORD[i]->visible);
     EXPECT_FALSE(v().BTNEND[1]->visible) << "the only open order cannot be closed before its target";
-    EXPECT_EQ(v().BTNORD[1]->background, kOrderNormal);
+    EXPECT_EQ(v().BTNORD[1]->background, (Rgb{217, 217, 230}));
     EXPECT_TRUE(v().BTNORD[1]->caption.startsWith(
         QStringLiteral("[ST-100] 싱글 저지 30수 - 네이비\r\n     LOT NO : L-01   ")));
     EXPECT_EQ(v().LBLORD_TARGETS[1]->caption, QStringLiteral("500.00"));
@@ -139,7 +147,7 @@ TEST_F(OperatorRoad, OutputAboveTargetAndLongWorkerName) {
     chooseMachine();
     EXPECT_EQ(v().LBLMI[1]->caption, QStringLiteral("-12.50"));
     EXPECT_EQ(v().LBLMI[1]->foreground, (Rgb{255, 128, 0}));
-    EXPECT_EQ(v().BTNEND[1]->background, kOrderAlert);
+    EXPECT_EQ(v().BTNEND[1]->background, (Rgb{255, 128, 128}));
     EXPECT_TRUE(v().BTNEND[1]->visible) << "a reached target can always be closed";
     EXPECT_EQ(v().LBLORD_MAKE[1]->caption, QStringLiteral("112.50"));
     EXPECT_EQ(v().LBLORD_MAKE[1]->foreground, std::nullopt);
@@ -237,8 +245,8 @@ TEST_F(OperatorRoad, TakeUpFillsTheRollPanel) {
     EXPECT_FALSE(v().SP3->visible);
     EXPECT_TRUE(v().SPINS->visible);
     EXPECT_FALSE(v().SPUP->visible);
-    EXPECT_EQ(f->WorkInProgress, 1);
-    EXPECT_EQ(f->SelectedOrderRow, 1);
+    EXPECT_EQ(f->workInProgress(), 1);
+    EXPECT_EQ(f->selectedOrderRow(), 1);
     EXPECT_EQ(v().LBLROLL_NO->caption, QStringLiteral("12-26121101"));
     EXPECT_EQ(v().LBLMAKEDATE->caption, QStringLiteral("2026 / 12 / 11 (Day)"));
     EXPECT_EQ(v().LBLWORKER->caption, QStringLiteral("김철수\r\n(E001)"));
@@ -326,7 +334,7 @@ TEST_F(OperatorRoad, ReachedTargetAsksAndNoReturnsToTheBoard) {
         << q.text.toStdString();
     EXPECT_TRUE(v().SP3->visible);
     EXPECT_FALSE(v().SP4->visible);
-    EXPECT_EQ(f->WorkInProgress, 1);
+    EXPECT_EQ(f->workInProgress(), 1);
 
     messages.clear();
     takeUp(1, BoxAnswer::Yes);

@@ -112,9 +112,10 @@ class OrderClosing : public AfterRoll {
 TEST_F(OrderClosing, MidShiftWithASingleOrderGetsTheScheduleMessage) {
     addOrder({});
     chooseMachine();
-    f->IdleMilliseconds = 4000;
+    idleFor(4000);
+    ASSERT_EQ(f->idleMilliseconds(), 4000);
     close(1, QDateTime(QDate(2026, 12, 11), QTime(10, 0)));
-    EXPECT_EQ(f->IdleMilliseconds, 0);
+    EXPECT_EQ(f->idleMilliseconds(), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.last(),
               (MessageBox{QStringLiteral("Warning"), kScheduleText, BoxIcon::Warning, BoxButtons::Ok}));
@@ -161,7 +162,7 @@ TEST_F(OrderClosing, WithASecondOrderTheBoardIsRebuiltWithoutTheClosedOne) {
     EXPECT_EQ(v().SS->rowCount(), 1);
     EXPECT_TRUE(v().BTNORD[1]->caption.contains(QStringLiteral(" - 그레이\r\n")));
     EXPECT_FALSE(v().SPORD[2]->visible);
-    EXPECT_EQ(v().BTN_HO[f->SelectedMachineButton]->background, kMachineChosen);
+    EXPECT_EQ(v().BTN_HO[f->selectedMachineButton()]->background, (Rgb{192, 192, 192}));
 }
 
 TEST_F(OrderClosing, NoToTheQuestionWritesNothing) {

@@ -67,11 +67,12 @@ class RollCorrection : public AfterRoll {
 
 TEST_F(RollCorrection, ARowClickOpensTheRollOnTheCorrectionPanel) {
     listCurrentShift();
-    f->IdleMilliseconds = 20000;
+    idleFor(20000);
+    ASSERT_EQ(f->idleMilliseconds(), 20000);
     f->SS1_Click(15, 1); // the column clicked does not matter
-    EXPECT_EQ(f->IdleMilliseconds, 0);
-    EXPECT_EQ(f->WorkInProgress, 1);
-    EXPECT_EQ(f->SelectedListRow, 1);
+    EXPECT_EQ(f->idleMilliseconds(), 0);
+    EXPECT_EQ(f->workInProgress(), 1);
+    EXPECT_EQ(f->selectedListRow(), 1);
     EXPECT_TRUE(v().SP4->visible);
     EXPECT_TRUE(v().SPUP->visible);
     EXPECT_FALSE(v().SPINS->visible);
@@ -132,7 +133,7 @@ TEST_F(RollCorrection, HeaderAndRowsWithoutARollOpenNothing) {
         f->SS1_Click(1, row);
         EXPECT_TRUE(v().SP6->visible) << row;
         EXPECT_FALSE(v().SP4->visible) << row;
-        EXPECT_EQ(f->WorkInProgress, 0) << row;
+        EXPECT_EQ(f->workInProgress(), 0) << row;
     }
 }
 
@@ -154,6 +155,7 @@ TEST_F(RollCorrection, CorrectionStoresLotCounterRoomAndWorkerInRollAndOrder) {
     v().OPTIPT[2]->onClick();
     statements.clear();
 
+    messages.answer({BoxAnswer::Yes});
     f->BTNMOD_Click();
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0],
@@ -184,13 +186,14 @@ TEST_F(RollCorrection, CorrectionStoresLotCounterRoomAndWorkerInRollAndOrder) {
     EXPECT_EQ(orderField(QStringLiteral("WORK_ID")), QStringLiteral("E002"));
     EXPECT_TRUE(onStartPanel());
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
-    EXPECT_EQ(f->WorkInProgress, 0);
+    EXPECT_EQ(f->workInProgress(), 0);
 }
 
 TEST_F(RollCorrection, AFailingOrderStatementUndoesTheRollStatement) {
     openFirstRoll();
     v().LBLLOT_NO->caption = QStringLiteral("L-09");
     refuseChangesOf(QStringLiteral("MK_ROLL_ORDER"));
+    messages.answer({BoxAnswer::Yes});
     f->BTNMOD_Click();
     ASSERT_EQ(writes().size(), 2) << "both statements were tried";
     ASSERT_EQ(messages.shown.size(), 2u);
@@ -204,6 +207,7 @@ TEST_F(RollCorrection, AFailingOrderStatementUndoesTheRollStatement) {
 TEST_F(RollCorrection, ARefusedRollStatementStopsBeforeTheOrder) {
     openFirstRoll();
     refuseChangesOf(QStringLiteral("MK_DAYMAKE"));
+    messages.answer({BoxAnswer::Yes});
     f->BTNMOD_Click();
     EXPECT_EQ(writes().size(), 1);
     EXPECT_EQ(messages.last().text, kUpdateError);
@@ -214,6 +218,7 @@ TEST_F(RollCorrection, ACorrectionThatFindsNoRollIsAFailure) {
     openFirstRoll();
     v().LBLLOT_NO->caption = QStringLiteral("L-09");
     sql(QStringLiteral("DELETE FROM MK_DAYMAKE")); // removed meanwhile at another terminal
+    messages.answer({BoxAnswer::Yes});
     f->BTNMOD_Click();
     EXPECT_EQ(writes().size(), 1) << "the order is not touched";
     EXPECT_EQ(messages.last(),
@@ -224,16 +229,18 @@ TEST_F(RollCorrection, ACorrectionThatFindsNoRollIsAFailure) {
 
 TEST_F(RollCorrection, NoToTheQuestionWritesNothing) {
     openFirstRoll();
-    f->IdleMilliseconds = 3000;
     messages.answer({BoxAnswer::No});
     f->BTNMOD_Click();
+    EXPECT_EQ(f->workInProgress(), 0) << "the idle timeout applies again";
+    idleFor(3000);
+    ASSERT_EQ(f->idleMilliseconds(), 3000);
     messages.answer({BoxAnswer::No});
     f->BTNDEL_Click();
     EXPECT_EQ(messages.shown.size(), 2u);
     EXPECT_TRUE(writes().isEmpty());
     EXPECT_TRUE(v().SP4->visible);
-    EXPECT_EQ(f->WorkInProgress, 0) << "the idle timeout applies again";
-    EXPECT_EQ(f->IdleMilliseconds, 0);
+    EXPECT_EQ(f->workInProgress(), 0);
+    EXPECT_EQ(f->idleMilliseconds(), 0);
 }
 
 TEST_F(RollCorrection, ACounterThatIsNoNumberIsRefusedBeforeTheQuestion) {
@@ -257,6 +264,7 @@ TEST_F(RollCorrection, ACounterThatIsNoNumberIsRefusedBeforeTheQuestion) {
 TEST_F(RollCorrection, ALotWithAQuoteIsStoredAsItStands) {
     openFirstRoll();
     v().LBLLOT_NO->caption = QStringLiteral("L'5");
+    messages.answer({BoxAnswer::Yes});
     f->BTNMOD_Click();
     EXPECT_TRUE(writes()[0].contains(QStringLiteral(" LOT_NO = 'L''5', ")));
     EXPECT_EQ(rollField(QStringLiteral("LOT_NO")), QStringLiteral("L'5"));
@@ -269,6 +277,7 @@ TEST_F(RollCorrection, DeletionRemovesExactlyTheListedRoll) {
     other.shift = QStringLiteral("N");
     addRoll(other);
     openFirstRoll();
+    messages.answer({BoxAnswer::Yes});
     f->BTNDEL_Click();
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0],
@@ -296,6 +305,7 @@ TEST_F(RollCorrection, DeletionAfterPickingAnotherLotFindsNothingAndSaysSo) {
     f->ssLot_Click(1, 2);
     ASSERT_EQ(v().SS1->cell(ss1::LOT_NO, 1), QStringLiteral("L-02"));
     statements.clear();
+    messages.answer({BoxAnswer::Yes});
     f->BTNDEL_Click();
     ASSERT_EQ(writes().size(), 1);
     EXPECT_TRUE(writes()[0].contains(QStringLiteral(" AND LOT_NO = 'L-02'")));
@@ -308,6 +318,7 @@ TEST_F(RollCorrection, DeletionAfterPickingAnotherLotFindsNothingAndSaysSo) {
 TEST_F(RollCorrection, ARefusedDeletionKeepsThePanelOpen) {
     openFirstRoll();
     refuseChangesOf(QStringLiteral("MK_DAYMAKE"), QStringLiteral("DELETE"));
+    messages.answer({BoxAnswer::Yes});
     f->BTNDEL_Click();
     EXPECT_EQ(messages.last().text, kDeleteError);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("1"));
@@ -322,7 +333,7 @@ TEST_F(RollCorrection, BeforeGoesBackToTheBoard) {
     for (Element* p : {v().SP1, v().SP2, v().SP4, v().SP5, v().SP6, v().sspLot})
         EXPECT_FALSE(p->visible);
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
-    EXPECT_EQ(f->WorkInProgress, 0);
+    EXPECT_EQ(f->workInProgress(), 0);
     EXPECT_TRUE(writes().isEmpty());
 }
 
@@ -343,7 +354,7 @@ TEST_F(RollCorrection, RelabellingPrintsTheListedRoll) {
     EXPECT_TRUE(onStartPanel());
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
     for (int i = 1; i <= 60; ++i)
-        EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
+        EXPECT_EQ(v().BTN_HO[i]->background, (Rgb{236, 235, 210}));
     EXPECT_TRUE(writes().isEmpty());
 }
 

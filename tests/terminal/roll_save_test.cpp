@@ -80,9 +80,9 @@ TEST_F(RollSave, SavesTheRollPrintsItsLabelAndReturnsToTheStartPanel) {
     for (Element* p : {v().SP2, v().SP3, v().SP4, v().SP5, v().SP6, v().sspLot})
         EXPECT_FALSE(p->visible);
     for (int i = 1; i <= 60; ++i)
-        EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
+        EXPECT_EQ(v().BTN_HO[i]->background, (Rgb{236, 235, 210}));
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("0.0"));
-    EXPECT_EQ(f->WorkInProgress, 0);
+    EXPECT_EQ(f->workInProgress(), 0);
 
     // The next roll of the machine gets the next number.
     chooseMachine();
@@ -127,7 +127,7 @@ TEST_F(RollSave, RefusedLotOrWeightWritesNothing) {
     EXPECT_TRUE(statements.isEmpty());
     EXPECT_EQ(rollCount(), 0);
     EXPECT_TRUE(v().SP4->visible) << "the entry stays open";
-    EXPECT_EQ(f->WorkInProgress, 1);
+    EXPECT_EQ(f->workInProgress(), 1);
 }
 
 TEST_F(RollSave, WeightLimitsAreIncluded) {
@@ -175,7 +175,7 @@ TEST_F(RollSave, RefusedInsertRollsBackAndShowsItsBox) {
         "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO) VALUES "
         "('2026/12/11', 'M12', 1, 'D', '12-26121101', 'OTHER')"));
     v().LBLWEIGHT->caption = QStringLiteral("12.5kg");
-    v().BTN_HO[1]->background = kMachineChosen;
+    v().BTN_HO[1]->background = Rgb{192, 192, 192};
     f->BTNSAVE_Click();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.last(),
@@ -188,7 +188,7 @@ TEST_F(RollSave, RefusedInsertRollsBackAndShowsItsBox) {
     EXPECT_TRUE(v().SP1->visible);
     EXPECT_FALSE(v().SP4->visible);
     EXPECT_EQ(v().LBLWEIGHT->caption, QStringLiteral("12.5kg"));
-    EXPECT_EQ(v().BTN_HO[1]->background, kMachineChosen) << "the machine buttons keep their colours";
+    EXPECT_EQ(v().BTN_HO[1]->background, (Rgb{192, 192, 192})) << "the machine buttons keep their colours";
     EXPECT_EQ(printWindow->printCount(), 0);
     // The transaction is closed: the next write goes through.
     sql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
@@ -203,6 +203,6 @@ TEST_F(RollSave, CancelWritesNothing) {
     EXPECT_TRUE(v().SP1->visible);
     EXPECT_FALSE(v().SP4->visible);
     for (int i = 1; i <= 60; ++i)
-        EXPECT_EQ(v().BTN_HO[i]->background, kMachineNormal);
-    EXPECT_EQ(f->WorkInProgress, 0);
+        EXPECT_EQ(v().BTN_HO[i]->background, (Rgb{236, 235, 210}));
+    EXPECT_EQ(f->workInProgress(), 0);
 }

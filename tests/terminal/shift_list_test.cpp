@@ -36,11 +36,11 @@ QString listStatement(const QString& date, const QString& shift, const QString& 
         .arg(date, shift, section, machine);
 }
 
-class ShiftList : public AfterRoll {};
+class ShiftListScreen : public AfterRoll {};
 
 } // namespace
 
-TEST_F(ShiftList, CurrentShiftListsTheMachinesRollsWithTheirTotals) {
+TEST_F(ShiftListScreen, CurrentShiftListsTheMachinesRollsWithTheirTotals) {
     addOrder({});
     addRoll({});
     Roll second;
@@ -111,7 +111,7 @@ TEST_F(ShiftList, CurrentShiftListsTheMachinesRollsWithTheirTotals) {
     EXPECT_EQ(v().SPKG->caption, QStringLiteral("24.70  (Kg)"));
 }
 
-TEST_F(ShiftList, GridDesignShowsSevenColumns) {
+TEST_F(ShiftListScreen, GridDesignShowsSevenColumns) {
     const Grid* SS1 = v().SS1;
     ASSERT_EQ(SS1->columnCount(), 29);
     QStringList shown;
@@ -129,7 +129,7 @@ TEST_F(ShiftList, GridDesignShowsSevenColumns) {
     EXPECT_EQ(SS1->columns[23].decimals, 2);
 }
 
-TEST_F(ShiftList, CurrentShiftAfterMidnightIsTheNightOfThePreviousDate) {
+TEST_F(ShiftListScreen, CurrentShiftAfterMidnightIsTheNightOfThePreviousDate) {
     Order night;
     night.shift = QStringLiteral("N");
     night.date = QStringLiteral("2026/12/31");
@@ -147,7 +147,7 @@ TEST_F(ShiftList, CurrentShiftAfterMidnightIsTheNightOfThePreviousDate) {
     EXPECT_EQ(v().SS1->cell(ss1::DNNAME, 1), QStringLiteral("(Night)"));
 }
 
-TEST_F(ShiftList, PreviousShiftFollowsDayNightDay) {
+TEST_F(ShiftListScreen, PreviousShiftFollowsDayNightDay) {
     struct Case {
         QDateTime now;
         const char* date;
@@ -190,7 +190,7 @@ TEST_F(ShiftList, PreviousShiftFollowsDayNightDay) {
     }
 }
 
-TEST_F(ShiftList, TotalsCarryThousandsSeparators) {
+TEST_F(ShiftListScreen, TotalsCarryThousandsSeparators) {
     addOrder({});
     // 1,200 rolls of 1.5 kg: 1,800.00 kg.
     rawSql(QStringLiteral("BEGIN"));
@@ -238,7 +238,7 @@ TEST_F(ShiftList, TotalsCarryThousandsSeparators) {
     }
 }
 
-TEST_F(ShiftList, ASecondListingStartsFromAnEmptyGrid) {
+TEST_F(ShiftListScreen, ASecondListingStartsFromAnEmptyGrid) {
     addOrder({});
     for (int i = 1; i <= 5; ++i) {
         Roll r;
@@ -267,7 +267,7 @@ TEST_F(ShiftList, ASecondListingStartsFromAnEmptyGrid) {
     EXPECT_EQ(v().SPKG->caption, QStringLiteral("40.00  (Kg)"));
 }
 
-TEST_F(ShiftList, AnEmptyListShowsZeroTotals) {
+TEST_F(ShiftListScreen, AnEmptyListShowsZeroTotals) {
     addOrder({});
     addRoll({});
     listCurrentShift();
@@ -279,7 +279,7 @@ TEST_F(ShiftList, AnEmptyListShowsZeroTotals) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(ShiftList, QueryFailureShowsTheServerErrorAndKeepsTheTotals) {
+TEST_F(ShiftListScreen, QueryFailureShowsTheServerErrorAndKeepsTheTotals) {
     addOrder({});
     addRoll({});
     listCurrentShift();
@@ -292,7 +292,7 @@ TEST_F(ShiftList, QueryFailureShowsTheServerErrorAndKeepsTheTotals) {
     EXPECT_EQ(v().SPKG->caption, QStringLiteral("12.40  (Kg)"));
 }
 
-TEST_F(ShiftList, AWeightThatIsNoNumberStopsInTheErrorTrap) {
+TEST_F(ShiftListScreen, AWeightThatIsNoNumberStopsInTheErrorTrap) {
     addOrder({});
     addRoll({});
     Roll broken;
@@ -307,7 +307,7 @@ TEST_F(ShiftList, AWeightThatIsNoNumberStopsInTheErrorTrap) {
     EXPECT_EQ(v().SS1->cell(ss1::ROLL_NUM, 1), QStringLiteral("12-26121101")) << "rows written so far stay";
 }
 
-TEST_F(ShiftList, QuotesInTheKeysAreDoubled) {
+TEST_F(ShiftListScreen, QuotesInTheKeysAreDoubled) {
     // The fixture's statements take the doubled quote as it stands: the plant stores M'7.
     addMachine(QStringLiteral("M''7"), QStringLiteral("7"), QStringLiteral("01"));
     Order o;

@@ -18,6 +18,8 @@ void TerminalFixture::SetUp() {
 }
 
 void TerminalFixture::TearDown() {
+    EXPECT_TRUE(messages.answers.empty())
+        << messages.answers.size() << " scripted answers were never asked for";
     f.reset();
 }
 

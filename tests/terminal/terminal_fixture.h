@@ -74,6 +74,12 @@ class TerminalFixture : public ::testing::Test {
     // Section 1, machine button of M12 pressed.
     void chooseMachine();
 
+    // Lets `ms` milliseconds pass without operator activity, tick by tick of the window's timer.
+    void idleFor(int ms) {
+        for (int t = 0; t < ms / 500; ++t)
+            f->Timer1_Timer();
+    }
+
     // Recreates the window (after fixture data changed settings, for example the address).
     void startWindow();
 

@@ -10,7 +10,7 @@ using namespace rollterm::testing;
 
 namespace {
 
-class WorkerPicker : public AfterRoll {
+class WorkerPickerScreen : public AfterRoll {
   protected:
     // Team 3011 gets workers W001.. named 작업자001.., after 김철수 (E001) in name order; `count` in all.
     void teamOf(int count) {
@@ -43,7 +43,7 @@ class WorkerPicker : public AfterRoll {
 
 } // namespace
 
-TEST_F(WorkerPicker, FortyWorkersFitOnOnePage) {
+TEST_F(WorkerPickerScreen, FortyWorkersFitOnOnePage) {
     teamOf(40);
     takeUpOrder();
     f->OpenWorkerPicker();
@@ -52,7 +52,7 @@ TEST_F(WorkerPicker, FortyWorkersFitOnOnePage) {
         statements[0],
         QStringLiteral(" SELECT TEAM_CODE, EMP_CODE, EMP_KNAME \r\n FROM TCFUSER A \r\n WHERE USE_OX = '0' "
                        "AND TEAM_CODE = '3011' \r\n ORDER BY TEAM_CODE, EMP_KNAME "));
-    EXPECT_EQ(f->PickerTarget, 0);
+    EXPECT_EQ(f->workerPicker().target(), PickerTarget::BoardRow);
     EXPECT_TRUE(v().SP7->visible);
     EXPECT_FALSE(v().SP4->visible);
     EXPECT_FALSE(v().cmdWORKER_TEAM[1]->visible) << "the chosen section's team is the one listed";
@@ -70,7 +70,7 @@ TEST_F(WorkerPicker, FortyWorkersFitOnOnePage) {
     EXPECT_EQ(grid().activeRow, 1);
 }
 
-TEST_F(WorkerPicker, TheFortyFirstWorkerStartsPageTwo) {
+TEST_F(WorkerPickerScreen, TheFortyFirstWorkerStartsPageTwo) {
     teamOf(41);
     takeUpOrder();
     f->OpenWorkerPicker();
@@ -105,7 +105,7 @@ TEST_F(WorkerPicker, TheFortyFirstWorkerStartsPageTwo) {
     EXPECT_EQ(grid().leftColumn, 1);
 }
 
-TEST_F(WorkerPicker, EightyFiveWorkersWarnAndOnlyEightyAreListed) {
+TEST_F(WorkerPickerScreen, EightyFiveWorkersWarnAndOnlyEightyAreListed) {
     teamOf(85);
     takeUpOrder();
     f->OpenWorkerPicker();
@@ -122,7 +122,7 @@ TEST_F(WorkerPicker, EightyFiveWorkersWarnAndOnlyEightyAreListed) {
     EXPECT_TRUE(v().SP7->visible);
 }
 
-TEST_F(WorkerPicker, EmptyAndCodeCellsChooseNobody) {
+TEST_F(WorkerPickerScreen, EmptyAndCodeCellsChooseNobody) {
     teamOf(3);
     takeUpOrder();
     for (auto [col, row] : {std::pair{2, 5}, {1, 2}, {3, 1}, {2, 0}}) {
@@ -139,7 +139,7 @@ TEST_F(WorkerPicker, EmptyAndCodeCellsChooseNobody) {
     EXPECT_TRUE(v().SP4->visible);
 }
 
-TEST_F(WorkerPicker, TeamButtonsSwitchTheListedTeam) {
+TEST_F(WorkerPickerScreen, TeamButtonsSwitchTheListedTeam) {
     addWorker(QStringLiteral("G001"), QStringLiteral("박지민"), QStringLiteral("3031"));
     teamOf(45);
     takeUpOrder();
@@ -166,7 +166,7 @@ TEST_F(WorkerPicker, TeamButtonsSwitchTheListedTeam) {
     EXPECT_FALSE(v().cmdWORKER_TEAM[4]->visible);
 }
 
-TEST_F(WorkerPicker, ServerFailureKeepsTheListShown) {
+TEST_F(WorkerPickerScreen, ServerFailureKeepsTheListShown) {
     teamOf(5);
     takeUpOrder();
     f->OpenWorkerPicker();
@@ -178,14 +178,14 @@ TEST_F(WorkerPicker, ServerFailureKeepsTheListShown) {
     EXPECT_EQ(listedWorkers(), 5);
 }
 
-TEST_F(WorkerPicker, ForAListedRollTheChoiceGoesIntoTheListRow) {
+TEST_F(WorkerPickerScreen, ForAListedRollTheChoiceGoesIntoTheListRow) {
     teamOf(3);
     addOrder({});
     addRoll({});
     listCurrentShift();
     f->SS1_Click(1, 1);
     f->OpenWorkerPicker();
-    EXPECT_EQ(f->PickerTarget, 1);
+    EXPECT_EQ(f->workerPicker().target(), PickerTarget::ListRow);
     f->SS2_Click(2, 3);
     EXPECT_EQ(v().SS1->cell(ss1::INS_SCODE, 1), QStringLiteral("W002"));
     EXPECT_EQ(v().LBLWORKER->caption, QStringLiteral("작업자002\r\n(W002)"));
