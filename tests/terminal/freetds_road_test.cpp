@@ -189,6 +189,68 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
     EXPECT_EQ(built.filter(QStringLiteral(" DELETE FROM")), expectedDeletion);
 }
 
+const QString kSaveFailedText = QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "
+                                               "\r\n\r\nCould not be saved. Please try again.     ");
+
+// A deadlock on the save: SQL Server picks the terminal's insert as the victim and rolls its transaction
+// back. The operator gets the save's failure box, nothing is stored, no label prints, and the connection is
+// left outside any transaction.
+TEST_P(FreeTdsRoad, ADeadlockOnTheSaveTakesTheFailurePathAndStoresNothing) {
+    addOrder({});
+    chooseMachine();
+    takeUp(1);
+    ASSERT_TRUE(v().SP4->visible);
+    Faults deadlock;
+    deadlock.errorStatement = QStringLiteral("INSERT INTO MK_DAYMAKE");
+    deadlock.errorNumber = 1205;
+    server->setFaults(deadlock);
+    clearRecords();
+    v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+    f->BTNSAVE_Click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Save"), kSaveFailedText, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("0"));
+    EXPECT_EQ(labelFiles(), 0);
+    ASSERT_FALSE(server->batches().empty());
+    EXPECT_EQ(server->batches().back(), QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+    server->setFaults({});
+    DbAccess check;
+    check.SetConnection(*tds);
+    ASSERT_TRUE(check.OpenRecordset(QStringLiteral("SELECT @@TRANCOUNT")));
+    EXPECT_EQ(check.FieldValue(0), QStringLiteral("0"));
+}
+
+// A server that is gone, or that refuses the terminal's login, shows as the "Server Error" box on the
+// operator's next action; the terminal keeps running.
+TEST_P(FreeTdsRoad, AKilledServerOrARefusedLoginGivesTheServerErrorBox) {
+    addOrder({});
+    server->stop();
+    f->BTN_S_Click(1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Server Error"));
+    EXPECT_EQ(messages.last().text, kServerErrorText);
+
+    server->start();
+    Faults refuse;
+    refuse.refuseLogins = true;
+    server->setFaults(refuse);
+    DatabaseOptions o = tds->options();
+    auto refused = std::make_unique<ConnectionProvider>(o);
+    refused->Server = tds->Server;
+    refused->UserId = tds->UserId;
+    refused->Password = tds->Password;
+    refused->Database = tds->Database;
+    EXPECT_FALSE(refused->Open());
+    windowProvider = refused.get();
+    startWindow();
+    messages.clear();
+    f->BTN_S_Click(1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last().text, kServerErrorText);
+    f.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsRoad, ::testing::Values("7.0", "7.4"), [](const auto& info) {
     return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
 });
