@@ -139,6 +139,9 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     if (!prepare(sql, text)) return false;
     QSqlQuery q(provider().Connection());
     q.setForwardOnly(true);
+    // Numbers as numbers: Qt's ODBC driver would otherwise fetch a float as the driver's text ("880.0"
+    // through FreeTDS where the embedded engine gives "880").
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text)) {
         lastError_ = q.lastError().text();
         return false;

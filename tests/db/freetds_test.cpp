@@ -169,6 +169,10 @@ TEST_P(FreeTds, EachColumnTypeReadsAsTheTerminalExpects) {
                                  QStringLiteral("0.25"), QStringLiteral("2026-12-11 08:10:00.000"),
                                  QStringLiteral("한빛섬유"), QStringLiteral("漢字 한글")}));
     EXPECT_EQ(r[1], QStringList(7, QString())) << "NULL reads as empty text in every type";
+    // A float holding a whole number reads as the embedded engine gives it.
+    EXPECT_EQ(
+        rowsOf(db, QStringLiteral("SELECT THIS_COUNT, RPM FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'")),
+        (Rows{{QStringLiteral("1500"), QStringLiteral("24")}}));
     // Expressions: a sum is a float, a count an integer, the server clock text as the terminal builds it.
     EXPECT_EQ(
         rowsOf(db, QStringLiteral("SELECT SUM(WEIGHT), COUNT(*) FROM MK_DAYMAKE WHERE MACH_CODE = 'M0302'")),
