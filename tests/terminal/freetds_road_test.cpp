@@ -3,10 +3,12 @@
 // the window built; the rows written must be the plant's, Korean text included.
 #include "after_roll_fixture.h"
 
+#include "db/terminal_statements.h"
 #include "odbc_config.h"
 #include "tds_test_server.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -187,6 +189,34 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
                        "'2026/12/11' AND MACH_CODE = "
                        "'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = 1 AND LOT_NO = '가나''01'\r\n")};
     EXPECT_EQ(built.filter(QStringLiteral(" DELETE FROM")), expectedDeletion);
+
+    // The hand-typed statement texts of the plant tests, checked against what actually left the terminal (the
+    // counter goes back as the list shows it, with its one decimal).
+    namespace st = rollterm::testing::statements;
+    const QString date = QStringLiteral("2026/12/11"), mach = QStringLiteral("M12"),
+                  po = QStringLiteral("PO-1"), com = QStringLiteral("0001"), one = QStringLiteral("1"),
+                  shift = QStringLiteral("D");
+    const QStringList handTyped{
+        st::machineList(QStringLiteral("01")),
+        st::board(date, true, QStringLiteral("01"), mach),
+        st::shiftList(date, shift, QStringLiteral("01"), mach),
+        st::lotList(com, po, one, one, date),
+        st::workerList(QStringLiteral("3011")),
+        st::rollCorrection(2, QStringLiteral("다라-02"), QStringLiteral("880.0"), QStringLiteral("E002"),
+                           QStringLiteral("12-26121101"), date, mach, shift, one),
+        st::orderCorrection(2, QStringLiteral("다라-02"), QStringLiteral("E002"), mach, po, com, one, one, {},
+                            {}),
+        st::rollDeletion(QStringLiteral("12-26121102"), date, mach, shift, one, QStringLiteral("가나''01")),
+        st::reprint(QStringLiteral("12-26121101")),
+        st::serverTime(),
+        st::orderClose(mach, po, com, one, one, {}, {}),
+    };
+    const QStringList received = receivedStatements();
+    for (const QString& text : handTyped)
+        EXPECT_TRUE(received.contains(text)) << "not sent as typed:\n" << text.toStdString();
+    EXPECT_EQ(QSet<QString>(received.begin(), received.end()),
+              QSet<QString>(handTyped.begin(), handTyped.end()))
+        << "every statement sent is one of the typed texts";
 }
 
 const QString kSaveFailedText = QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "
