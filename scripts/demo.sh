@@ -22,6 +22,7 @@ REG_USERNAME=Demo Operator
 DB_DRIVER=sqlite
 DB_FILE=plant.db
 PRINTER=file:labels
+STATE_DIR=state
 SCALE_DEVICE=$demo/scale
 EXIT_CODE=4619
 INI

@@ -7,6 +7,8 @@ packages=(
   libzint-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
   fonts-noto-cjk fonts-dejavu-core libgtest-dev googletest
   xvfb xauth x11-utils xdotool imagemagick zbar-tools poppler-utils socat
+  libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
+  help2man dpkg-dev fakeroot lintian adduser cage xwayland qt6-wayland grim systemd
 )
 missing=()
 for p in "${packages[@]}"; do

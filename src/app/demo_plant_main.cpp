@@ -1,5 +1,6 @@
 // rollterm-demo-plant: creates the demo plant database, or brings an existing one to the current production
 // date and shift (open work orders with day orders, lot summaries of the recent rolls).
+#include "app/command_line.h"
 #include "demo/demo_plant.h"
 
 #include <QCommandLineParser>
@@ -7,15 +8,18 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <limits>
+
 using namespace rollterm;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("rollterm-demo-plant"));
+    cli::announceProgram(QStringLiteral("rollterm-demo-plant"));
     QCommandLineParser p;
     p.setApplicationDescription(
         QStringLiteral("Creates or tops up the demo plant database of the roll terminal."));
     p.addHelpOption();
+    p.addVersionOption();
     const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("The plant database file."),
                                       QStringLiteral("FILE"));
     const QCommandLineOption seed(QStringLiteral("seed"),
@@ -38,23 +42,19 @@ int main(int argc, char** argv) {
         QStringLiteral("top-up"),
         QStringLiteral("Only top up an existing plant (fails when the file has none)."));
     p.addOptions({database, seed, years, days, rolls, now, topUp});
-    p.process(app);
+    cli::parseOrExit(p, QCoreApplication::arguments());
 
     QTextStream err(stderr), out(stdout);
-    if (!p.isSet(database)) {
-        err << "rollterm-demo-plant: --database FILE is required\n";
-        return 2;
-    }
-    bool ok = true;
-    const quint64 seedValue = p.value(seed).toULongLong(&ok);
-    const int yearsValue = p.value(years).toInt(&ok);
-    QDateTime moment = QDateTime::currentDateTime();
-    if (p.isSet(now)) moment = QDateTime::fromString(p.value(now), QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (!ok || !moment.isValid() || yearsValue < 0) {
-        err << "rollterm-demo-plant: invalid --seed, --years or --now\n";
-        return 2;
-    }
-    const QString file = p.value(database);
+    cli::OptionValues values(p);
+    const QString file = values.required(database);
+    const auto seedValue = static_cast<quint64>(values.integer(seed, 0, std::numeric_limits<qint64>::max()));
+    const auto yearsValue = static_cast<int>(values.integer(years, 0, 100));
+    const auto daysValue = static_cast<int>(values.integer(days, 0, 36500));
+    const auto rollsValue = static_cast<int>(values.integer(rolls, 1, 1000));
+    const QDateTime moment =
+        values.moment(now, QStringLiteral("yyyy-MM-dd HH:mm"), QStringLiteral("\"yyyy-MM-dd HH:mm\""))
+            .value_or(QDateTime::currentDateTime());
+    if (values.failed()) return cli::kUsageError;
     const bool exists = QFileInfo(file).exists() && QFileInfo(file).size() > 0;
 
     QString error;
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
         }
         DemoPlantOptions o;
         o.seed = seedValue;
-        o.historyDays = yearsValue > 0 ? yearsValue * 365 : p.value(days).toInt();
-        o.rollsPerShift = std::max(1, p.value(rolls).toInt());
+        o.historyDays = yearsValue > 0 ? yearsValue * 365 : daysValue;
+        o.rollsPerShift = rollsValue;
         o.now = moment;
         if (!createDemoPlant(file, o, &error, &report)) {
             err << "rollterm-demo-plant: " << error << '\n';

@@ -1,8 +1,13 @@
 // rollterm: the production terminal beside the knitting machines.
 //   rollterm [--config-dir DIR] [--windowed] [--lock-dir DIR]
+//   rollterm --check [--config-dir DIR]     checks the installation, one line per item
 //   rollterm --dump-geometry      prints every element of the main window with its place on a 1024 x 768
 //                                 screen ("name left top width height", pixels) and ends
+// The command line is read before any window system is touched, so --help and --version work on a panel
+// without a display (and over ssh).
 
+#include "app/command_line.h"
+#include "app/installation_check.h"
 #include "frame/clock.h"
 #include "frame/data_source_registration.h"
 
@@ -20,13 +25,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
-#include <QTextStream>
 
 using namespace rollterm;
 
 namespace {
-
-const char* const kDumpGeometry = "--dump-geometry";
 
 // The places of the main window's elements, as the widgets stand: the end-to-end runs tap at them.
 int dumpGeometry() {
@@ -40,39 +42,96 @@ int dumpGeometry() {
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    // The geometry needs no screen, database or lock.
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], kDumpGeometry) == 0) {
-            QCoreApplication core(argc, argv);
-            return dumpGeometry();
+// Options of the window system that QApplication takes from the command line itself; they are left out of
+// the terminal's own parsing. The first set takes a value.
+QStringList withoutWindowSystemOptions(const QStringList& arguments) {
+    static const QStringList withValue = {
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowtitle"),
+        QStringLiteral("qwindowicon"),     QStringLiteral("style"),
+        QStringLiteral("stylesheet"),      QStringLiteral("session")};
+    static const QStringList alone = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb")};
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        // Qt's own spelling: a single dash.
+        const QString name = a.startsWith(u'-') && !a.startsWith(u"--") ? a.mid(1) : QString();
+        if (i > 0 && withValue.contains(name)) {
+            ++i;
+            continue;
         }
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("rollterm"));
-    QApplication::setFont(ui::elementFont(10, false));
+        if (i > 0 && alone.contains(name)) continue;
+        kept << a;
+    }
+    return kept;
+}
 
+struct TerminalCommandLine {
+    QString configDir;
+    QString lockDir;
+    bool windowed = false;
+};
+
+TerminalCommandLine readCommandLine(int argc, char** argv) {
+    QCoreApplication core(argc, argv);
+    cli::announceProgram(QStringLiteral("rollterm"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Production terminal for circular-knitting plants."));
     parser.addHelpOption();
-    const QCommandLineOption configOpt(QStringLiteral("config-dir"), QStringLiteral("Configuration folder."),
+    parser.addVersionOption();
+    const QCommandLineOption configOpt(QStringLiteral("config-dir"),
+                                       QStringLiteral("Configuration folder (default /etc/rollterm)."),
                                        QStringLiteral("dir"), QStringLiteral("/etc/rollterm"));
     const QCommandLineOption windowedOpt(QStringLiteral("windowed"),
                                          QStringLiteral("Run in a window (desktops)."));
     const QCommandLineOption lockOpt(
         QStringLiteral("lock-dir"),
-        QStringLiteral("Folder of the single-instance lock (default: runtime folder)."),
+        QStringLiteral("Folder of the single-instance lock (default: the user's runtime folder)."),
         QStringLiteral("dir"));
-    const QCommandLineOption dumpOpt(QString::fromLatin1(kDumpGeometry + 2),
+    const QCommandLineOption checkOpt(
+        QStringLiteral("check"),
+        QStringLiteral("Check the installation without a display: configuration folder, site file, settings, "
+                       "database and its tables, scale, printer, state folder; one line per item, OK or the "
+                       "reason. Exit status 0 when everything is OK, 1 otherwise."));
+    // The geometry needs no screen, database or lock.
+    const QCommandLineOption dumpOpt(QStringLiteral("dump-geometry"),
                                      QStringLiteral("Print the main window's element places and end."));
-    parser.addOptions({configOpt, windowedOpt, lockOpt, dumpOpt});
-    parser.process(app);
-    const QString configDir = parser.value(configOpt);
+    parser.addOptions({configOpt, windowedOpt, lockOpt, checkOpt, dumpOpt});
+    cli::parseOrExit(parser, withoutWindowSystemOptions(QCoreApplication::arguments()));
+    if (!parser.positionalArguments().isEmpty()) {
+        cli::printError(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        std::exit(cli::kUsageError);
+    }
+    cli::OptionValues values(parser);
+    TerminalCommandLine line;
+    line.configDir = values.required(configOpt);
+    line.lockDir = parser.value(lockOpt);
+    line.windowed = parser.isSet(windowedOpt);
+    if (values.failed()) std::exit(cli::kUsageError);
+    if (parser.isSet(dumpOpt)) std::exit(dumpGeometry());
+    if (parser.isSet(checkOpt)) {
+        QTextStream out(stdout);
+        std::exit(checkInstallation(line.configDir, out) ? 0 : 1);
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const TerminalCommandLine line = readCommandLine(argc, argv);
+
+    QApplication app(argc, argv);
+    QApplication::setFont(ui::elementFont(10, false));
+    const QString configDir = line.configDir;
 
     SystemClock clock;
     ui::QtMessageService messages;
-    SingleInstanceGuard guard(parser.value(lockOpt));
+    SingleInstanceGuard guard(line.lockDir);
     if (!checkSingleInstance(guard, messages)) return 3;
 
     const TerminalSettings settings = readTerminalSettings(configDir);
@@ -81,11 +140,13 @@ int main(int argc, char** argv) {
     if (!provider) return 2;
 
     RollLabelFields labelFields;
+    LabelLedger ledger(settings.stateDir);
     ui::QtTextMeasurer measurer;
-    ui::TerminalServicesQt platform(*provider, messages, clock, labelFields, settings);
+    ui::TerminalServicesQt platform(*provider, messages, clock, labelFields, settings, &ledger);
     TerminalServices services{clock, messages, *provider, measurer, settings, labelFields};
     services.labelWindow = platform.labelWindow();
     services.requirementLog = platform.requirementLog();
+    services.labelLedger = &ledger;
     services.localAddress = [&settings] { return localIpv4Address(settings.networkInterface); };
 
     if (settings.registerDataSource)
@@ -105,7 +166,7 @@ int main(int argc, char** argv) {
 
     ui::TerminalWindow window(frmfac);
     platform.returned = [&window] { window.returnFromOtherWindow(); };
-    if (parser.isSet(windowedOpt))
+    if (line.windowed)
         window.show();
     else
         window.showFullScreen();

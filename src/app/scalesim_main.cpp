@@ -10,6 +10,7 @@
 //   quit
 // With standard input at its end (for example /dev/null) it goes on sending until it is stopped.
 
+#include "app/command_line.h"
 #include "scale/scale_line_format.h"
 
 #include <QCommandLineParser>
@@ -168,11 +169,26 @@ int main(int argc, char** argv) {
     // Started with standard input closed: take /dev/null for it, so no pseudo-terminal lands on descriptor 0.
     if (::fcntl(STDIN_FILENO, F_GETFD) < 0) ::open("/dev/null", O_RDONLY);
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("rollterm-scalesim"));
+    cli::announceProgram(QStringLiteral("rollterm-scalesim"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Scale simulator on a pseudo-terminal"));
+    parser.setApplicationDescription(
+        QStringLiteral("Scale simulator on a pseudo-terminal.\n"
+                       "\n"
+                       "Prints the device path of its pseudo-terminal on the first line of standard output,\n"
+                       "sends a weight line at the interval and reads commands from standard input:\n"
+                       "  send [KG]       one line now (with the current weight, or KG)\n"
+                       "  weight KG       the weight of the following lines\n"
+                       "  format NAME     the line format (") +
+        scaleLineFormatNames().join(u", ") +
+        QStringLiteral(")\n"
+                       "  raw TEXT        TEXT as it stands, with \\r \\n \\t \\\\ and \\xHH escapes\n"
+                       "  interval MS     the interval of the periodic lines (0: on demand only)\n"
+                       "  quit            ends the simulator\n"
+                       "With standard input at its end (for example /dev/null) it goes on sending until it\n"
+                       "is stopped."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption linkOpt(QStringLiteral("link"),
                                      QStringLiteral("Keep a symbolic link to the pseudo-terminal at PATH."),
                                      QStringLiteral("PATH"));
@@ -187,17 +203,14 @@ int main(int argc, char** argv) {
     const QCommandLineOption eolOpt(QStringLiteral("eol"), QStringLiteral("Line end: cr or crlf."),
                                     QStringLiteral("END"), QStringLiteral("cr"));
     parser.addOptions({linkOpt, intervalOpt, weightOpt, formatOpt, eolOpt});
-    parser.process(app);
+    cli::parseOrExit(parser, QCoreApplication::arguments());
 
-    bool ok = false;
-    const int interval = parser.value(intervalOpt).toInt(&ok);
-    if (!ok || interval < 0) parser.showHelp(2);
-    const double kg = parser.value(weightOpt).toDouble(&ok);
-    if (!ok) parser.showHelp(2);
-    const auto format = scaleLineFormatFromName(parser.value(formatOpt));
-    if (!format) parser.showHelp(2);
-    const QString eol = parser.value(eolOpt);
-    if (eol != u"cr" && eol != u"crlf") parser.showHelp(2);
+    cli::OptionValues values(parser);
+    const auto interval = static_cast<int>(values.integer(intervalOpt, 0, 24 * 3600 * 1000));
+    const double kg = values.decimal(weightOpt);
+    const auto format = scaleLineFormatFromName(values.oneOf(formatOpt, scaleLineFormatNames()));
+    const QString eol = values.oneOf(eolOpt, {QStringLiteral("cr"), QStringLiteral("crlf")});
+    if (values.failed() || !format) return cli::kUsageError;
 
     int master = -1, slave = -1;
     char name[256] = {};

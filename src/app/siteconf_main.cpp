@@ -4,6 +4,7 @@
 //   rollterm-siteconf show --config-dir DIR
 //       prints the server, user and database (never the password)
 
+#include "app/command_line.h"
 #include "frame/site_config.h"
 
 #include <QCommandLineParser>
@@ -13,7 +14,6 @@
 #include <QSaveFile>
 #include <QTextStream>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -21,70 +21,101 @@ using namespace rollterm;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("rollterm-siteconf"));
+    cli::announceProgram(QStringLiteral("rollterm-siteconf"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Writes and reads the terminal's scrambled site configuration."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Writes and reads the terminal's scrambled site configuration file VQCONF_VIZA.DAT.\n"
+        "\n"
+        "  write  writes the file from --server, --user and --database (all three required); the password "
+        "is\n"
+        "         read from standard input (one line), never from the command line:\n"
+        "           echo 'the-password' | rollterm-siteconf write --server S --user U --database D\n"
+        "  show   prints the server, user and database of the file; the password only as (set) or (none)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("write or show"));
-    const QCommandLineOption dirOpt(QStringLiteral("config-dir"), QStringLiteral("Configuration folder."),
+    const QCommandLineOption dirOpt(QStringLiteral("config-dir"),
+                                    QStringLiteral("Configuration folder (default /etc/rollterm)."),
                                     QStringLiteral("dir"), QStringLiteral("/etc/rollterm"));
-    const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Database server."),
+    const QCommandLineOption serverOpt(QStringLiteral("server"), QStringLiteral("Database server (write)."),
                                        QStringLiteral("name"));
-    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Login user id."),
+    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Login user id (write)."),
                                      QStringLiteral("id"));
-    const QCommandLineOption dbOpt(QStringLiteral("database"), QStringLiteral("Database name."),
+    const QCommandLineOption dbOpt(QStringLiteral("database"), QStringLiteral("Database name (write)."),
                                    QStringLiteral("name"));
-    const QCommandLineOption flagOpt(QStringLiteral("flag"), QStringLiteral("One-character flag."),
+    const QCommandLineOption flagOpt(QStringLiteral("flag"),
+                                     QStringLiteral("One-character flag of the file (write, default 1)."),
                                      QStringLiteral("c"), QStringLiteral("1"));
     parser.addOptions({dirOpt, serverOpt, userOpt, dbOpt, flagOpt});
-    parser.process(app);
+    cli::parseOrExit(parser, QCoreApplication::arguments());
 
     const QStringList args = parser.positionalArguments();
     const QString dir = parser.value(dirOpt);
+    if (args.size() != 1) {
+        cli::printError(args.isEmpty() ? QStringLiteral("a command is needed: write or show")
+                                       : QStringLiteral("one command only: write or show"));
+        return cli::kUsageError;
+    }
     if (args.value(0) == u"write") {
+        cli::OptionValues values(parser);
         SiteRecord r;
-        r.flag = parser.value(flagOpt).isEmpty() ? QChar(u' ') : parser.value(flagOpt)[0];
-        r.server = parser.value(serverOpt);
-        r.userId = parser.value(userOpt);
-        r.database = parser.value(dbOpt);
+        r.server = values.required(serverOpt);
+        r.userId = values.required(userOpt);
+        r.database = values.required(dbOpt);
+        const QString flag = parser.value(flagOpt);
+        if (flag.size() > 1) values.refuse(flagOpt, QStringLiteral("expected one character"));
+        if (values.failed()) return cli::kUsageError;
+        r.flag = flag.isEmpty() ? QChar(u' ') : flag[0];
         std::string line;
         std::getline(std::cin, line);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         r.password = QString::fromStdString(line);
-        for (const QString* v : {&r.server, &r.userId, &r.password, &r.database}) {
+        const std::pair<const char*, const QString*> fields[] = {{"the server", &r.server},
+                                                                 {"the user", &r.userId},
+                                                                 {"the password", &r.password},
+                                                                 {"the database", &r.database}};
+        for (const auto& [what, v] : fields) {
             if (v->size() > 30) {
-                std::fprintf(stderr, "rollterm-siteconf: a setting is longer than 30 characters\n");
-                return 2;
+                cli::printError(QLatin1String(what) + QStringLiteral(" is longer than 30 characters"));
+                return cli::kUsageError;
             }
             for (QChar c : *v)
                 if (c.unicode() < 32 || c.unicode() > 126) {
-                    std::fprintf(stderr, "rollterm-siteconf: settings must be printable ASCII\n");
-                    return 2;
+                    cli::printError(QLatin1String(what) + QStringLiteral(" must be printable ASCII"));
+                    return cli::kUsageError;
                 }
         }
         QDir().mkpath(dir);
         QSaveFile f(QDir(dir).filePath(QLatin1String(kSiteFileName)));
         if (!f.open(QIODevice::WriteOnly) || f.write(siteFileContent(r)) < 0 || !f.commit()) {
-            std::fprintf(stderr, "rollterm-siteconf: cannot write %s\n", qPrintable(f.fileName()));
+            cli::printError(QStringLiteral("cannot write ") + f.fileName());
             return 1;
         }
-        QFile::setPermissions(f.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        // The file holds the login: readable by its owner and the service's group only.
+        QFile::setPermissions(f.fileName(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
         return 0;
     }
     if (args.value(0) == u"show") {
+        // Everything is read before anything is printed: a missing or damaged file prints only the error.
+        QString server, user, database;
+        bool hasPassword = false;
         try {
-            QTextStream out(stdout);
-            out << "server:   " << ReadSiteSetting(dir, 1) << '\n'
-                << "user:     " << ReadSiteSetting(dir, 2) << '\n'
-                << "password: " << (ReadSiteSetting(dir, 3).isEmpty() ? "(none)" : "(set)") << '\n'
-                << "database: " << ReadSiteSetting(dir, 4) << '\n';
+            server = ReadSiteSetting(dir, 1);
+            user = ReadSiteSetting(dir, 2);
+            hasPassword = !ReadSiteSetting(dir, 3).isEmpty();
+            database = ReadSiteSetting(dir, 4);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "rollterm-siteconf: %s\n", e.what());
+            cli::printError(QString::fromUtf8(e.what()));
             return 1;
         }
+        QTextStream out(stdout);
+        out << "server:   " << server << '\n'
+            << "user:     " << user << '\n'
+            << "password: " << (hasPassword ? "(set)" : "(none)") << '\n'
+            << "database: " << database << '\n';
         return 0;
     }
-    parser.showHelp(2);
+    cli::printError(QStringLiteral("unknown command \"%1\": write or show").arg(args.value(0)));
+    return cli::kUsageError;
 }

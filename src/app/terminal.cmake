@@ -1,3 +1,3 @@
-add_executable(rollterm rollterm_main.cpp)
-target_link_libraries(rollterm PRIVATE rollterm_settings rollterm_ui rollterm_terminal rollterm_scale rollterm_labels
+add_executable(rollterm rollterm_main.cpp installation_check.cpp installation_check.h)
+target_link_libraries(rollterm PRIVATE rollterm_settings rollterm_cli rollterm_ui rollterm_terminal rollterm_scale rollterm_labels
   rollterm_reqlog rollterm_frame)

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace rollterm {
 namespace {
 
@@ -10,6 +12,11 @@ const char* const kRegistryValueNames[] = {
     "REG_USERID",        "REG_USERNAME",      "REG_USERSET",       "REG_APPLOC",
     "REG_HTTPLOC",       "REG_HOMEPAGE",      "REG_PRTSETDEVICEA", "REG_PRTSETDEVICEB",
     "REG_PRTSETDRIVERA", "REG_PRTSETDRIVERB", "REG_PRTSETPORTA",   "REG_PRTSETPORTB",
+};
+
+const char* const kTerminalSettingNames[] = {
+    "EXIT_CODE",   "SCALE_DEVICE", "PRINTER",       "DB_DRIVER",    "DB_FILE",
+    "ODBC_DRIVER", "ODBC_DIALECT", "NET_INTERFACE", "REGISTER_DSN", "STATE_DIR",
 };
 
 QString resolve(const QString& configDir, const QString& path) {
@@ -72,12 +79,28 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
     get("DB_PORT", s.databasePort);
     get("TDS_VERSION", s.tdsVersion);
     get("NET_INTERFACE", s.networkInterface);
+    get("STATE_DIR", s.stateDir);
     QString reg;
     get("REGISTER_DSN", reg);
     if (reg == u"0") s.registerDataSource = false;
     s.databaseFile = resolve(configDir, s.databaseFile);
+    s.stateDir = resolve(configDir, s.stateDir);
     if (s.printer.startsWith(u"file:")) s.printer = u"file:" + resolve(configDir, s.printer.mid(5));
     return s;
+}
+
+QStringList unknownSettingNames(const QString& configDir) {
+    const auto values =
+        readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
+    QStringList unknown;
+    for (const auto& [name, value] : values) {
+        const auto known = [&name](const char* k) { return name == k; };
+        if (std::any_of(std::begin(kRegistryValueNames), std::end(kRegistryValueNames), known) ||
+            std::any_of(std::begin(kTerminalSettingNames), std::end(kTerminalSettingNames), known))
+            continue;
+        unknown << QString::fromUtf8(name);
+    }
+    return unknown;
 }
 
 } // namespace rollterm

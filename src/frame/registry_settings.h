@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 
@@ -35,8 +36,14 @@ struct TerminalSettings {
     QString tdsVersion = QStringLiteral("7.0");     // TDS_VERSION: protocol version (connection and DSN)
     QString networkInterface;                       // NET_INTERFACE: where the terminal's address is read
     bool registerDataSource = true;                 // REGISTER_DSN: 0 turns the DSN registration off
+    QString stateDir =
+        QStringLiteral("/var/lib/rollterm"); // STATE_DIR: the label ledger (relative: to the folder)
 };
 
 TerminalSettings readTerminalSettings(const QString& configDir);
+
+// Names in the [VQCONF_VIZA] section of registry.ini that are neither installation values nor terminal
+// settings (a misspelt setting is otherwise silently left at its default).
+QStringList unknownSettingNames(const QString& configDir);
 
 } // namespace rollterm

@@ -3,13 +3,14 @@
 namespace rollterm {
 
 DirectLabelWindow::DirectLabelWindow(const RollLabelFields& fields, LabelBackendFactory printer,
-                                     MessageService& messages, Clock& clock)
-    : fields_(fields), printer_(std::move(printer)), messages_(messages), clock_(clock) {}
+                                     MessageService& messages, Clock& clock, LabelLedger* ledger)
+    : fields_(fields), printer_(std::move(printer)), messages_(messages), clock_(clock), ledger_(ledger) {}
 
 void DirectLabelWindow::showModal() {
     if (window_) return; // already open: a modal window is shown once
     // A fresh window, with a fresh printing component, for every print.
-    window_ = std::make_unique<PrintWindow>(fields_, printer_ ? printer_() : nullptr, messages_, clock_);
+    window_ =
+        std::make_unique<PrintWindow>(fields_, printer_ ? printer_() : nullptr, messages_, clock_, ledger_);
     ++prints_;
     struct Unload {
         std::unique_ptr<PrintWindow>& w;

@@ -10,7 +10,7 @@ namespace rollterm {
 class DirectLabelWindow final : public LabelWindow {
   public:
     DirectLabelWindow(const RollLabelFields& fields, LabelBackendFactory printer, MessageService& messages,
-                      Clock& clock);
+                      Clock& clock, LabelLedger* ledger = nullptr);
     void showModal() override;
     bool isLoaded() const override { return window_ != nullptr; }
     void close() override;
@@ -24,6 +24,7 @@ class DirectLabelWindow final : public LabelWindow {
     LabelBackendFactory printer_;
     MessageService& messages_;
     Clock& clock_;
+    LabelLedger* ledger_;
     std::unique_ptr<PrintWindow> window_;
     int prints_ = 0;
 };

@@ -105,4 +105,8 @@ void FileLabelBackend::print() {
     saveAtomically(lastPng_, png);
 }
 
+QByteArray FileLabelBackend::labelPdf(const RollLabelFields& fields) {
+    return pdfOf(fields);
+}
+
 } // namespace rollterm

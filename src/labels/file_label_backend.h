@@ -24,6 +24,9 @@ class FileLabelBackend final : public LabelBackend {
     const QString& lastPng() const { return lastPng_; }
     const QString& lastPdf() const { return lastPdf_; }
 
+    // One label as a PDF page (what a CUPS queue gets as well).
+    static QByteArray labelPdf(const RollLabelFields& fields);
+
     // The file name stem for a roll: the roll number (only letters, digits, '-' and '_' kept) and the time.
     static QString fileStem(const QString& rollNo, const QDateTime& at);
 

@@ -5,8 +5,8 @@
 namespace rollterm {
 
 PrintWindow::PrintWindow(const RollLabelFields& fields, std::unique_ptr<LabelBackend> backend,
-                         MessageService& messages, Clock& clock)
-    : fields_(fields), printer_(std::move(backend)), messages_(messages), clock_(clock) {}
+                         MessageService& messages, Clock& clock, LabelLedger* ledger)
+    : fields_(fields), printer_(std::move(backend)), messages_(messages), clock_(clock), ledger_(ledger) {}
 
 MessageBox PrintWindow::noPrinterBox() {
     return {QString(),
@@ -29,12 +29,16 @@ void PrintWindow::PrintRollLabel() {
         printer_.invoke(LabelPrinter::OpenPrinter);
         printer_.invoke(LabelPrinter::ComposeLabel);
         printer_.invoke(LabelPrinter::PrintLabel);
+        if (ledger_) ledger_->remove(fields_.LabelRollNo);
     } catch (const PrinterError& e) {
         qWarning("label not printed: %s", e.what());
+        if (ledger_) ledger_->add(fields_.LabelRollNo);
         messages_.show(noPrinterBox());
     } catch (const std::exception& e) {
-        // Not a missing printer: the window says nothing and the roll's work goes on.
+        // Not a missing printer: the window says nothing and the roll's work goes on; the ledger still
+        // remembers the label it owes.
         qWarning("label not printed: %s", e.what());
+        if (ledger_) ledger_->add(fields_.LabelRollNo);
     }
     if (onPrinted) onPrinted();
 }

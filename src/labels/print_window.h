@@ -6,6 +6,7 @@
 
 #include "frame/clock.h"
 #include "frame/message_service.h"
+#include "labels/label_ledger.h"
 #include "labels/label_printer.h"
 #include "labels/roll_label_fields.h"
 
@@ -19,9 +20,9 @@ class PrintWindow {
     static constexpr float kWaitSeconds = 3.0f;
 
     // `fields` are the terminal-wide label fields, read when the label prints; `backend` is the printer of
-    // this window's label printing component.
+    // this window's label printing component; `ledger` (if any) keeps the rolls whose label did not print.
     PrintWindow(const RollLabelFields& fields, std::unique_ptr<LabelBackend> backend,
-                MessageService& messages, Clock& clock);
+                MessageService& messages, Clock& clock, LabelLedger* ledger = nullptr);
 
     // Activation: print, wait three seconds, unload.
     void Form_Activate();
@@ -43,6 +44,7 @@ class PrintWindow {
     LabelPrinter printer_;
     MessageService& messages_;
     Clock& clock_;
+    LabelLedger* ledger_;
     bool unloaded_ = false;
 };
 

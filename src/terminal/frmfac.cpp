@@ -64,6 +64,7 @@ void FRMFAC::OPTIPT_Click(int i) {
 
 void FRMFAC::openPrintWindow() {
     if (s_.labelWindow) s_.labelWindow->showModal();
+    RefreshWaitingLabels();
 }
 
 void FRMFAC::wireEvents() {
@@ -74,6 +75,7 @@ void FRMFAC::wireEvents() {
     v.BTNBEFORE->onClick = [this] { BTNBEFORE_Click(); };
     v.BTNCLOSE->onClick = [this] { BTNCLOSE_Click(); };
     v.LBLDATE1->onClick = [this] { LBLDATE1_Click(); };
+    v.BTNLABELWAIT->onClick = [this] { BTNLABELWAIT_Click(); };
     v.Timer1->onTick = [this] { Timer1_Timer(); };
 
     for (int i = 0; i < 12; ++i)

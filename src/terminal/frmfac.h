@@ -11,6 +11,7 @@
 #include "frame/message_service.h"
 #include "frame/registry_settings.h"
 #include "frame/window_host.h"
+#include "labels/label_ledger.h"
 #include "labels/label_window.h"
 #include "labels/roll_label_fields.h"
 #include "scale/scale_connection.h"
@@ -43,6 +44,7 @@ struct TerminalServices {
     RollLabelFields& labelFields;
     ScaleConnection* scale = nullptr;         // the scale link, reopened at each activation
     LabelWindow* labelWindow = nullptr;       // the print window FRMPRT
+    LabelLedger* labelLedger = nullptr;       // labels that did not print, waiting for the printer
     WindowHost* requirementLog = nullptr;     // the requirement log window FJFQ0107
     std::function<QString()> localAddress;    // the terminal's IPv4 address
     std::function<void()> registerDataSource; // the reporting data source, registered at start-up
@@ -138,6 +140,10 @@ class FRMFAC {
     void Btn_Barcode_Click();
     void CmdBarCode_Ok_Click();
     void CmdBarCode_Cancel_Click();
+
+    // Labels waiting for the printer (the start panel's reminder).
+    void RefreshWaitingLabels();
+    void BTNLABELWAIT_Click();
 
     // Form state, read by the ui and the tests; only the window's own routines change it.
     int idleMilliseconds() const { return IdleMilliseconds; }

@@ -17,6 +17,7 @@ void FRMFAC::Form_Load() {
     view_.SP3->geometry.height = kBoardHeight;
     showPanels({view_.SP1});
     view_.SP7->visible = false;
+    RefreshWaitingLabels();
 
     const QDate today = s_.clock.now().date();
     view_.LBLDATE->caption = today.toString(QStringLiteral("yyyy / MM / dd"));

@@ -128,7 +128,7 @@ FrmfacView::FrmfacView() {
 
     // SP1: start panel.
     SP1 = b.panel(QStringLiteral("SP1"), Picture1, panelArea, Rgb{30, 36, 48});
-    Picture2 = b.make(ElementKind::Picture, QStringLiteral("Picture2"), SP1, px(16, 16, 570, 330));
+    Picture2 = b.make(ElementKind::Picture, QStringLiteral("Picture2"), SP1, px(16, 16, 570, 266));
     Picture2->face =
         Face{{QStringLiteral("환편 생산 단말기"), QStringLiteral("CIRCULAR KNITTING PRODUCTION TERMINAL"),
               QStringLiteral("생산 반을 선택하십시오.  Choose your section.")},
@@ -138,6 +138,10 @@ FrmfacView::FrmfacView() {
     LBLCONN->foreground = Rgb{170, 220, 170};
     LBLCONN_ENG = b.label(QStringLiteral("LBLCONN_ENG"), SP1, px(16, 406, 570, 40), {}, 13, Align::Center);
     LBLCONN_ENG->foreground = Rgb{170, 220, 170};
+    // Between the picture and the scale status, touching neither.
+    BTNLABELWAIT = b.pictureButton(QStringLiteral("BTNLABELWAIT"), SP1, px(16, 292, 570, 60), {},
+                                   Rgb{235, 170, 40}, kInk);
+    BTNLABELWAIT->visible = false;
 
     // SP2: exit panel.
     SP2 = b.panel(QStringLiteral("SP2"), Picture1, panelArea);

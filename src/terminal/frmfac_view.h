@@ -48,6 +48,7 @@ struct FrmfacView {
     Element* Picture2;
     Element* LBLCONN;
     Element* LBLCONN_ENG;
+    Element* BTNLABELWAIT; // labels waiting for the printer: shown with their count, a tap prints them
 
     // SP2: exit panel.
     Element* SP2;

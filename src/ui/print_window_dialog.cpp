@@ -36,8 +36,10 @@ class ActivatingDialog final : public QDialog {
 } // namespace
 
 PrintWindowDialog::PrintWindowDialog(const RollLabelFields& fields, LabelBackendFactory printer,
-                                     MessageService& messages, Clock& clock, QWidget* parent)
-    : fields_(fields), printer_(std::move(printer)), messages_(messages), clock_(clock), parent_(parent) {}
+                                     MessageService& messages, Clock& clock, QWidget* parent,
+                                     LabelLedger* ledger)
+    : fields_(fields), printer_(std::move(printer)), messages_(messages), clock_(clock), parent_(parent),
+      ledger_(ledger) {}
 
 PrintWindowDialog::~PrintWindowDialog() {
     delete dialog_;
@@ -46,7 +48,8 @@ PrintWindowDialog::~PrintWindowDialog() {
 void PrintWindowDialog::showModal() {
     if (dialog_) return; // a modal window is shown once
     // A fresh window, with a fresh printing component, for every print.
-    window_ = std::make_unique<PrintWindow>(fields_, printer_ ? printer_() : nullptr, messages_, clock_);
+    window_ =
+        std::make_unique<PrintWindow>(fields_, printer_ ? printer_() : nullptr, messages_, clock_, ledger_);
     window_->onPrinted = [this] { showLabel(); };
     window_->onUnload = [this] {
         if (dialog_) dialog_->accept();

@@ -16,7 +16,7 @@ namespace rollterm {
 class PrintWindowDialog final : public LabelWindow {
   public:
     PrintWindowDialog(const RollLabelFields& fields, LabelBackendFactory printer, MessageService& messages,
-                      Clock& clock, QWidget* parent = nullptr);
+                      Clock& clock, QWidget* parent = nullptr, LabelLedger* ledger = nullptr);
     ~PrintWindowDialog() override;
 
     void showModal() override;
@@ -35,6 +35,7 @@ class PrintWindowDialog final : public LabelWindow {
     MessageService& messages_;
     Clock& clock_;
     QPointer<QWidget> parent_;
+    LabelLedger* ledger_;
     QDialog* dialog_ = nullptr;
     QLabel* picture_ = nullptr;
     std::unique_ptr<PrintWindow> window_;

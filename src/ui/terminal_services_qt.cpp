@@ -27,7 +27,8 @@ class ReturningLabelWindow final : public LabelWindow {
 } // namespace
 
 TerminalServicesQt::TerminalServicesQt(ConnectionProvider& provider, MessageService& messages, Clock& clock,
-                                       RollLabelFields& labelFields, const TerminalSettings& settings) {
+                                       RollLabelFields& labelFields, const TerminalSettings& settings,
+                                       LabelLedger* ledger) {
     auto log = std::make_unique<RequirementLogHost>(provider, messages, clock);
     log->onClosed = [this] {
         if (returned) returned();
@@ -35,7 +36,7 @@ TerminalServicesQt::TerminalServicesQt(ConnectionProvider& provider, MessageServ
     requirementLog_ = std::move(log);
     labelWindow_ = std::make_unique<ReturningLabelWindow>(
         std::make_unique<PrintWindowDialog>(labelFields, printerFromSetting(settings.printer), messages,
-                                            clock),
+                                            clock, nullptr, ledger),
         returned);
 }
 

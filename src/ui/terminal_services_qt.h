@@ -7,6 +7,7 @@
 #include "frame/message_service.h"
 #include "frame/registry_settings.h"
 #include "frame/window_host.h"
+#include "labels/label_ledger.h"
 #include "labels/label_window.h"
 #include "labels/roll_label_fields.h"
 
@@ -18,7 +19,8 @@ namespace rollterm::ui {
 class TerminalServicesQt {
   public:
     TerminalServicesQt(ConnectionProvider& provider, MessageService& messages, Clock& clock,
-                       RollLabelFields& labelFields, const TerminalSettings& settings);
+                       RollLabelFields& labelFields, const TerminalSettings& settings,
+                       LabelLedger* ledger = nullptr);
     ~TerminalServicesQt();
     LabelWindow* labelWindow() { return labelWindow_.get(); }
     WindowHost* requirementLog() { return requirementLog_.get(); }

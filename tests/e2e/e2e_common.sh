@@ -28,6 +28,7 @@ start_plant() {
 [VQCONF_VIZA]
 DB_FILE=plant.db
 PRINTER=file:labels
+STATE_DIR=state
 SCALE_DEVICE=$work/scale
 EXIT_CODE=4619
 INI

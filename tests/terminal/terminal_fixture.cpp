@@ -28,6 +28,7 @@ void TerminalFixture::startWindow() {
                        measurer, settings, labels};
     s.localAddress = [this] { return address; };
     s.labelWindow = labelWindow;
+    s.labelLedger = labelLedger;
     f = std::make_unique<FRMFAC>(s);
     f->Form_Load();
     f->Form_Activate();

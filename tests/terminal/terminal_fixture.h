@@ -96,6 +96,7 @@ class TerminalFixture : public ::testing::Test {
     QStringList statements;
     QString address = QStringLiteral("192.168.10.150");
     LabelWindow* labelWindow = nullptr;
+    LabelLedger* labelLedger = nullptr;
     TerminalSettings settings;
 };
 

@@ -1,0 +1,238 @@
+#include "app/installation_check.h"
+
+#include "frame/db_tables.h"
+#include "frame/registry_settings.h"
+#include "frame/site_config.h"
+#include "frame/view_elements.h"
+#include "labels/label_ledger.h"
+#include "scale/scale_link.h"
+#include "terminal/terminal_startup.h"
+#include "ui/cups_label_backend.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <exception>
+#include <memory>
+
+namespace rollterm {
+namespace {
+
+class Report {
+  public:
+    explicit Report(QTextStream& out) : out_(out) {}
+    void ok(const QString& item, const QString& detail) { line(true, item, detail); }
+    void fail(const QString& item, const QString& reason) { line(false, item, reason); }
+    void line(bool good, const QString& item, const QString& text) {
+        out_ << (good ? "OK    " : "FAIL  ") << item << ": " << text << Qt::endl;
+        allGood_ = allGood_ && good;
+    }
+    bool allGood() const { return allGood_; }
+
+  private:
+    QTextStream& out_;
+    bool allGood_ = true;
+};
+
+// A folder the terminal writes into: it must exist (or be creatable) and take a new file.
+QString writableFolderProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir()) return QStringLiteral("%1 is not a folder").arg(folder);
+    if (!info.exists() && !QDir().mkpath(folder)) return QStringLiteral("%1 cannot be created").arg(folder);
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".rollterm-check-XXXXXX")));
+    if (!probe.open()) return QStringLiteral("%1 is not writable (%2)").arg(folder, probe.errorString());
+    return {};
+}
+
+bool checkSiteFile(const QString& configDir, Report& r) {
+    try {
+        const QString server = ReadSiteSetting(configDir, 1);
+        const QString user = ReadSiteSetting(configDir, 2);
+        const bool password = !ReadSiteSetting(configDir, 3).isEmpty();
+        const QString database = ReadSiteSetting(configDir, 4);
+        r.ok(QStringLiteral("site file"),
+             QStringLiteral("server %1, user %2, database %3, password %4")
+                 .arg(server, user, database, password ? QStringLiteral("set") : QStringLiteral("empty")));
+        return true;
+    } catch (const std::exception& e) {
+        r.fail(QStringLiteral("site file"), QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void checkSettings(const QString& configDir, const TerminalSettings& s, Report& r) {
+    const QString file = QDir(configDir).filePath(QLatin1String(kRegistryFileName));
+    const QFileInfo info(file);
+    if (info.exists() && !info.isReadable()) {
+        r.fail(QStringLiteral("settings"), file + QStringLiteral(" is not readable"));
+        return;
+    }
+    const QStringList unknown = unknownSettingNames(configDir);
+    if (!unknown.isEmpty()) {
+        r.fail(QStringLiteral("settings"),
+               QStringLiteral("unknown settings in %1: %2").arg(file, unknown.join(QStringLiteral(", "))));
+        return;
+    }
+    r.ok(QStringLiteral("settings"),
+         QStringLiteral("%1DB_DRIVER=%2, SCALE_DEVICE=%3, PRINTER=%4, STATE_DIR=%5")
+             .arg(info.exists() ? QString() : QStringLiteral("no registry.ini, defaults: "), s.databaseDriver,
+                  s.scaleDevice, s.printer, s.stateDir));
+}
+
+// The unique index on MK_DAYMAKE(ROLL_NUM), whatever its name: one roll number, one roll.
+bool hasUniqueRollNumberIndex(const QSqlDatabase& db, bool sqliteEngine) {
+    QSqlQuery q(db);
+    if (sqliteEngine) {
+        if (!q.exec(QStringLiteral("PRAGMA index_list('MK_DAYMAKE')"))) return false;
+        QStringList unique;
+        while (q.next())
+            if (q.value(2).toInt() == 1) unique << q.value(1).toString();
+        for (const QString& index : unique) {
+            QSqlQuery columns(db);
+            if (!columns.exec(QStringLiteral("PRAGMA index_info('%1')")
+                                  .arg(QString(index).replace(QStringLiteral("'"), QStringLiteral("''")))))
+                continue;
+            QStringList names;
+            while (columns.next())
+                names << columns.value(2).toString().toUpper();
+            if (names == QStringList{QStringLiteral("ROLL_NUM")}) return true;
+        }
+        return false;
+    }
+    return q.exec(QStringLiteral(
+               "SELECT i.name FROM sys.indexes i "
+               "JOIN sys.index_columns ic ON ic.object_id = i.object_id AND ic.index_id = i.index_id "
+               "JOIN sys.columns c ON c.object_id = ic.object_id AND c.column_id = ic.column_id "
+               "WHERE i.object_id = OBJECT_ID('MK_DAYMAKE') AND i.is_unique = 1 "
+               "GROUP BY i.name HAVING COUNT(*) = 1 AND MAX(UPPER(c.name)) = 'ROLL_NUM'")) &&
+           q.next();
+}
+
+void checkDatabase(const QString& configDir, const TerminalSettings& s, Report& r) {
+    const QString item = QStringLiteral("database");
+    // An embedded database file that is missing would be created empty by the engine: refuse it first.
+    if (s.databaseDriver == u"sqlite" && !QFileInfo(s.databaseFile).isFile()) {
+        r.fail(item, QStringLiteral("the database file %1 does not exist").arg(s.databaseFile));
+        return;
+    }
+    std::unique_ptr<ConnectionProvider> provider;
+    try {
+        provider = std::make_unique<ConnectionProvider>(databaseOptions(s));
+        provider->UserId = ReadSiteSetting(configDir, 2);
+        provider->Password = ReadSiteSetting(configDir, 3);
+        provider->Database = ReadSiteSetting(configDir, 4);
+        provider->Server = ReadSiteSetting(configDir, 1);
+        if (!provider->Open()) {
+            r.fail(item, QStringLiteral("cannot connect: ") + provider->lastError());
+            return;
+        }
+    } catch (const std::exception& e) {
+        r.fail(item, QString::fromUtf8(e.what()));
+        return;
+    }
+    const QSqlDatabase db = provider->Connection();
+    const bool sqliteEngine = s.databaseDriver == u"sqlite" || s.odbcDialect == u"sqlite";
+    const QString where =
+        sqliteEngine && s.databaseDriver == u"sqlite" ? s.databaseFile : provider->describeConnection();
+    r.ok(item, QStringLiteral("connected (%1)").arg(where));
+
+    QStringList present;
+    for (const QString& t : db.tables())
+        present << t.toUpper();
+    QStringList missing;
+    for (const QString& t : plantTableNames())
+        if (!present.contains(t)) missing << t;
+    if (missing.isEmpty())
+        r.ok(QStringLiteral("plant tables"),
+             QStringLiteral("%1 tables present").arg(plantTableNames().size()));
+    else
+        r.fail(QStringLiteral("plant tables"),
+               QStringLiteral("missing: ") + missing.join(QStringLiteral(", ")));
+
+    if (hasUniqueRollNumberIndex(db, sqliteEngine))
+        r.ok(QStringLiteral("roll number index"), QStringLiteral("unique index on MK_DAYMAKE(ROLL_NUM)"));
+    else
+        r.fail(
+            QStringLiteral("roll number index"),
+            QStringLiteral("no unique index on MK_DAYMAKE(ROLL_NUM) (create UX_MK_DAYMAKE_ROLL_NUM from the "
+                           "schema script)"));
+}
+
+void checkScale(const TerminalSettings& s, const CheckOptions& options, Report& r) {
+    const QString item = QStringLiteral("scale");
+    Element conn{ElementKind::Label, QStringLiteral("LBLCONN")};
+    Element connEng{ElementKind::Label, QStringLiteral("LBLCONN_ENG")};
+    Element weight{ElementKind::Label, QStringLiteral("LBLWEIGHT")};
+    Element correction{ElementKind::Panel, QStringLiteral("SPUP")};
+    correction.visible = false;
+    ScaleLink link(s.scaleDevice, ScaleElements{&conn, &connEng, &weight, &correction});
+    if (!link.Rs232Conn()) {
+        r.fail(item, QStringLiteral("the port %1 does not open").arg(s.scaleDevice));
+        return;
+    }
+    const QDeadlineTimer deadline(options.scaleWaitMs);
+    while (weight.caption.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (weight.caption.isEmpty())
+        r.fail(item, QStringLiteral("%1 opens, but no weight line arrived within %2 s")
+                         .arg(s.scaleDevice)
+                         .arg(options.scaleWaitMs / 1000.0));
+    else
+        r.ok(item, QStringLiteral("%1 reads %2").arg(s.scaleDevice, weight.caption));
+}
+
+void checkPrinter(const TerminalSettings& s, Report& r) {
+    const QString item = QStringLiteral("printer");
+    if (s.printer.startsWith(u"file:")) {
+        const QString folder = s.printer.mid(5);
+        const QString problem = writableFolderProblem(folder);
+        if (problem.isEmpty())
+            r.ok(item, QStringLiteral("label folder %1 is writable").arg(folder));
+        else
+            r.fail(item, QStringLiteral("label folder: ") + problem);
+        return;
+    }
+    try {
+        auto backend = printerFromSetting(s.printer)();
+        backend->open();
+        r.ok(item, s.printer + QStringLiteral(" is ready"));
+    } catch (const PrinterError& e) {
+        r.fail(item,
+               QStringLiteral("%1: printer error %2: %3").arg(s.printer).arg(e.number()).arg(e.detail()));
+    } catch (const std::exception& e) {
+        r.fail(item, s.printer + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace
+
+bool checkInstallation(const QString& configDir, QTextStream& out, const CheckOptions& options) {
+    Report r(out);
+    const QFileInfo dir(configDir);
+    if (!dir.isDir() || !dir.isReadable() || !dir.isExecutable()) {
+        r.fail(QStringLiteral("configuration folder"),
+               QStringLiteral("%1 is missing or not readable").arg(configDir));
+        return false;
+    }
+    r.ok(QStringLiteral("configuration folder"), configDir);
+    const bool site = checkSiteFile(configDir, r);
+    const TerminalSettings settings = readTerminalSettings(configDir);
+    checkSettings(configDir, settings, r);
+    if (site) checkDatabase(configDir, settings, r);
+    checkScale(settings, options, r);
+    checkPrinter(settings, r);
+    const QString ledgerProblem = writableFolderProblem(settings.stateDir);
+    if (ledgerProblem.isEmpty())
+        r.ok(QStringLiteral("state folder"), QStringLiteral("%1 is writable, %2 label(s) waiting")
+                                                 .arg(settings.stateDir)
+                                                 .arg(LabelLedger(settings.stateDir).count()));
+    else
+        r.fail(QStringLiteral("state folder"), ledgerProblem);
+    return r.allGood();
+}
+
+} // namespace rollterm

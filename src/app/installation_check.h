@@ -1,0 +1,19 @@
+#pragma once
+// rollterm --check: looks over an installed terminal without a display and prints one line per item, "OK"
+// or "FAIL" with the reason: the configuration folder, the site file, the settings, the plant database (its
+// tables and the unique roll number index), the scale (a weight line must arrive) and the printer. The
+// password is never printed.
+
+#include <QString>
+#include <QTextStream>
+
+namespace rollterm {
+
+struct CheckOptions {
+    int scaleWaitMs = 5000; // how long a weight line may take to arrive
+};
+
+// Runs every check, writes the lines to `out`; true when every item is OK.
+bool checkInstallation(const QString& configDir, QTextStream& out, const CheckOptions& options = {});
+
+} // namespace rollterm
