@@ -294,6 +294,20 @@ TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {
     EXPECT_EQ(rowsOf(db2, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")), (Rows{{QStringLiteral("6")}}));
 }
 
+// A link that drops after the first answer: the next statement fails with the driver's communication error
+// instead of hanging, and nothing of it reaches the plant.
+TEST_P(FreeTds, ALinkThatDropsFailsTheNextStatement) {
+    open();
+    Faults f;
+    f.closeAfterRequests = 1;
+    server->setFaults(f);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")), (Rows{{QStringLiteral("6")}}));
+    EXPECT_FALSE(db.Execute(QStringLiteral("DELETE FROM MK_MACHINE WHERE MACH_CODE = 'M0399'")));
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_EQ(fileRows(file, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")),
+              (Rows{{QStringLiteral("6")}}));
+}
+
 // The terminal's own registration of the reporting data source carries it to the plant: connecting through
 // it reaches the server with the registered port, protocol version and database, Korean text intact.
 TEST_P(FreeTds, TheRegisteredDataSourceReachesTheServer) {
