@@ -116,13 +116,14 @@ int main(int argc, char** argv) {
     // Each run saves a new roll of B02 (M0114) in its own transaction, as the save does.
     measure(QStringLiteral("roll insert + commit"), n, [&](int i) {
         const QString rollNo = QStringLiteral("B02-261211%1").arg(50 + i % 49, 2, 10, QLatin1Char('0'));
-        db.Execute(u"DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = '" + rollNo + u"' AND MACH_CODE = 'M0114'");
+        if (!db.Execute(u"DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = '" + rollNo + u"' AND MACH_CODE = 'M0114'"))
+            return false;
         if (!db.BeginTrans()) return false;
         const bool ok = db.Execute(
             st::rollInsert(s.date, QStringLiteral("M0114"), QStringLiteral("1"), s.shift, rollNo,
                            QStringLiteral("Y000001"), QStringLiteral("24"), QStringLiteral("1000"),
                            QStringLiteral("20.1"), QStringLiteral("20.05"), 1, QStringLiteral("E0001")));
-        return ok ? db.CommitTrans() : (db.RollbackTrans(), false);
+        return ok ? db.CommitTrans() : (static_cast<void>(db.RollbackTrans()), false);
     });
     measure(QStringLiteral("requirement procedure (all)"), n, [&](int) {
         return rowsOf(db, st::requirementLog(s.date, QString(), QString(), QStringLiteral("-1"), QString(),

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     DatabaseOptions o;
     o.file = dir.filePath(QStringLiteral("plant.db"));
+    o.createFile = true; // a new, empty plant database
     ConnectionProvider provider(o);
     if (!provider.Open()) return 1;
     QSqlDatabase db = provider.Connection();
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
     DbAccess rowsDb;
     rowsDb.SetConnection(provider);
     t.restart();
-    rowsDb.OpenRecordset(requirementCallText(window.criteria()));
+    if (!rowsDb.OpenRecordset(requirementCallText(window.criteria()))) return 1;
     const qint64 readMs = t.elapsed();
     t.restart();
     window.requirementGrid().fill(rowsDb);

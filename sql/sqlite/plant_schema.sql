@@ -234,9 +234,11 @@ CREATE TABLE IF NOT EXISTS MK_DAYMAKE (
     INS_SCODE   VARCHAR(10) COLLATE RTRIM,
     PRIMARY KEY (MACH_CODE, JOB_DATE, DAY_GUBUN, ORD_SERL, ROLL_NUM)
 );
--- Next roll number (MAX per machine and date) and the label reprint (by roll number).
+-- Next roll number (MAX per machine and date).
 CREATE INDEX IF NOT EXISTS IX_MK_DAYMAKE_ROLL_SEQ ON MK_DAYMAKE (MACH_CODE, JOB_DATE, ROLL_NUM);
-CREATE INDEX IF NOT EXISTS IX_MK_DAYMAKE_ROLL_NUM ON MK_DAYMAKE (ROLL_NUM);
+-- A roll number names one roll in the whole plant (its barcode finds it again): two terminals serving one
+-- machine can never store the same number.
+CREATE UNIQUE INDEX IF NOT EXISTS UX_MK_DAYMAKE_ROLL_NUM ON MK_DAYMAKE (ROLL_NUM);
 
 -- Weight per lot of a day order, kept by the plant's summary program; the terminal only reads it.
 CREATE TABLE IF NOT EXISTS MK_DAYMAKE_MAIN (

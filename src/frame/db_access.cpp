@@ -1,24 +1,47 @@
 #include "frame/db_access.h"
 
 #include "frame/app_error.h"
+#include "frame/log_categories.h"
 #include "frame/sqlite_routines.h"
 #include "frame/tsql_dialect.h"
 
 #include <QAtomicInt>
-#include <QLoggingCategory>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QVariant>
+
+#include <sql.h>
+#include <sqlext.h>
 
 namespace rollterm {
 namespace {
 QAtomicInt connectionCounter;
 
-const QLoggingCategory& openLog() {
-    static const QLoggingCategory category("rollterm.db");
-    return category;
+// The SQLSTATE of the first diagnostic record of an ODBC handle as the Qt driver hands it out ("SQLHANDLE");
+// empty for other drivers. Class 08 means the link to the server is gone.
+QString odbcState(const QVariant& handle, SQLSMALLINT kind) {
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0) return {};
+    SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.constData());
+    if (!h) return {};
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR message[2] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetDiagRec(kind, h, 1, state, &native, message, sizeof message, &length)))
+        return {};
+    return QString::fromLatin1(reinterpret_cast<const char*>(state));
+}
+
+// The embedded engine reports refused statements as connection errors too, so for it only a closed
+// connection counts as lost.
+bool isConnectionLost(const QSqlDatabase& db, const QSqlError& e, const QString& sqlState) {
+    if (!db.isOpen()) return true;
+    if (db.driverName() != u"QODBC") return false;
+    return e.type() == QSqlError::ConnectionError || sqlState.startsWith(u"08");
 }
 
 // A value as text: NULL as empty text; a server date-time as SQL Server writes it ("2026-12-11 08:10:00.000",
@@ -29,7 +52,19 @@ QString fieldText(const QVariant& v) {
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return v.toString();
 }
+
+// A statement on one log line.
+QString oneLine(const QString& sql) {
+    return sql.simplified();
+}
 } // namespace
+
+QString odbcBraced(const QString& value) {
+    QString v = value;
+    v.replace(u'}', QStringLiteral("}}"));
+    return u'{' + v + u'}';
+}
+
 
 ConnectionProvider::ConnectionProvider(DatabaseOptions options)
     : options_(std::move(options)),
@@ -46,20 +81,28 @@ ConnectionProvider::~ConnectionProvider() {
 QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
     QString s;
     if (options_.odbcDialect == u"sqlite") {
-        // The SQLite ODBC driver: the database file, and the busy timeout for terminals sharing the file.
-        s = u"DRIVER={" + options_.odbcDriver + u"};Database=" +
+        // The SQLite ODBC driver: the database file (a path this driver reads without braces, and before any
+        // braced value), the busy timeout for terminals sharing the file, then the login in braces.
+        s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";Database=" +
             (Database.isEmpty() ? options_.file : Database) + u";Timeout=" +
             QString::number(kSqliteBusyTimeoutMs) + u';';
+        if (!UserId.isEmpty()) s += u"UID=" + odbcBraced(UserId) + u';';
+        if (!Password.isEmpty())
+            s += u"PWD=" + (withPassword ? odbcBraced(Password) : QStringLiteral("****")) + u';';
     } else {
-        const QString login =
-            u"UID=" + UserId + u";PWD=" + (withPassword ? Password : QStringLiteral("****")) + u';';
+        // Every site value in braces: a password may hold ";" or "}". Timeout is FreeTDS's query timeout
+        // (seconds a statement waits for the server), so a hung server cannot freeze the panel.
+        const QString login = u"UID=" + odbcBraced(UserId) + u";PWD=" +
+                              (withPassword ? odbcBraced(Password) : QStringLiteral("****")) + u';';
         if (!options_.dataSource.isEmpty())
             // The registered data source names the server, port, protocol version, database and charset.
             s = u"DSN=" + options_.dataSource + u';' + login;
         else
-            s = u"DRIVER={" + options_.odbcDriver + u"};SERVER=" + Server + u";PORT=" +
-                QString::number(options_.port) + u";DATABASE=" + Database + u';' + login + u"TDS_Version=" +
-                options_.tdsVersion + u";ClientCharset=UTF-8;";
+            s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + odbcBraced(Server) + u";PORT=" +
+                QString::number(options_.port) + u";DATABASE=" + odbcBraced(Database) + u';' + login +
+                u"TDS_Version=" + options_.tdsVersion + u";ClientCharset=UTF-8;";
+        if (options_.statementTimeoutSeconds > 0)
+            s += u"Timeout=" + QString::number(options_.statementTimeoutSeconds) + u';';
     }
     return s + options_.connectOptions;
 }
@@ -75,28 +118,40 @@ bool ConnectionProvider::Open() {
     const QString qtDriver = odbc ? QStringLiteral("QODBC") : QStringLiteral("QSQLITE");
     if (!QSqlDatabase::isDriverAvailable(qtDriver))
         throw AppError(QStringLiteral("데이터베이스 드라이버가 설치되어 있지 않습니다: ") + qtDriver);
+    // A file made on the first open is never made again: a reopening finds the plant or fails.
+    if (!odbc && !(options_.createFile && !everOpened_) && !QFileInfo::exists(options_.file)) {
+        lastError_ = QStringLiteral("database file not found: ") + options_.file;
+        qCWarning(lcDb).noquote() << lastError_;
+        throw AppError(QStringLiteral("데이터베이스 파일이 없습니다: ") + options_.file);
+    }
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
                           ? QSqlDatabase::database(connectionName_, false)
                           : QSqlDatabase::addDatabase(qtDriver, connectionName_);
-    if (odbc && !options_.dataSource.isEmpty()) {
-        // Qt's ODBC driver puts "DSN=" before a text without DRIVER= or SERVER=. It hands the driver the text
-        // with its terminating NUL counted, so the last value must not be the password (it would arrive as
-        // "password\0" and the login would fail): the text ends with a separator.
-        db.setDatabaseName(options_.dataSource + u";UID=" + UserId + u";PWD=" + Password + u';');
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10"));
-    } else if (odbc) {
-        db.setDatabaseName(odbcConnectionString(true));
-        db.setConnectOptions(QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10"));
+    if (odbc) {
+        // Qt's ODBC driver puts "DSN=" before a text without DRIVER= or SERVER=, so a data source goes without
+        // it. The driver gets the text with its terminating NUL counted: the text ends with a separator, or
+        // the last value would arrive with a NUL on it.
+        const QString text = odbcConnectionString(true);
+        db.setDatabaseName(options_.dataSource.isEmpty() ? text : text.mid(4));
+        QString connectOptions =
+            QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10");
+        if (options_.statementTimeoutSeconds > 0)
+            connectOptions +=
+                QStringLiteral(";SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(options_.statementTimeoutSeconds);
+        db.setConnectOptions(connectOptions);
     } else {
         db.setDatabaseName(options_.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     }
     if (!db.open()) {
-        lastError_ = db.lastError().text();
-        qCWarning(openLog()).noquote()
-            << "the database connection did not open:" << describeConnection() << "-" << lastError_;
+        lastError_ = masked(db.lastError().text());
+        qCWarning(lcDb).noquote() << "cannot open the plant database" << describeConnection() << ":"
+                                  << lastError_;
         return false;
     }
+    lost_ = false;
+    everOpened_ = true;
+    qCDebug(lcDb).noquote() << "plant database open:" << describeConnection();
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
     if (!odbc) prepareSqliteConnection(db);
     if (sqliteEngine)
@@ -112,6 +167,34 @@ bool ConnectionProvider::isOpen() const {
     return Connection().isOpen();
 }
 
+QString ConnectionProvider::masked(const QString& text) const {
+    if (Password.isEmpty()) return text;
+    QString t = text;
+    return t.replace(Password, QStringLiteral("****"));
+}
+
+void ConnectionProvider::markLost(const QString& reason) {
+    if (!lost_) qCWarning(lcDb).noquote() << "connection to the plant database lost:" << masked(reason);
+    lost_ = true;
+}
+
+bool ConnectionProvider::reopenIfLost() {
+    if (!lost_ && isOpen()) return true;
+    qCInfo(lcDb).noquote() << "reopening the connection to the plant database" << describeConnection();
+    {
+        QSqlDatabase db = Connection();
+        if (db.isValid()) db.close();
+    }
+    try {
+        if (!Open()) return false;
+    } catch (const AppError& e) {
+        lastError_ = e.description();
+        return false;
+    }
+    qCInfo(lcDb).noquote() << "connection to the plant database reopened";
+    return true;
+}
+
 void DbAccess::SetConnection(ConnectionProvider& provider) {
     provider_ = &provider;
 }
@@ -121,14 +204,35 @@ ConnectionProvider& DbAccess::provider() const {
     return *provider_;
 }
 
+bool DbAccess::fail(const QString& what, const QString& reason, bool connectionLost, const QString& sql) {
+    ConnectionProvider& p = provider();
+    lastError_ = p.masked(reason);
+    lastLost_ = connectionLost;
+    if (sql.isEmpty())
+        qCWarning(lcDb).noquote() << what << "failed:" << lastError_;
+    else
+        qCWarning(lcDb).noquote() << what << "failed:" << lastError_ << "| statement:" << oneLine(sql);
+    if (connectionLost) p.markLost(lastError_);
+    return false;
+}
+
 bool DbAccess::prepare(const QString& sql, QString& out) {
     if (statementObserver) statementObserver(sql);
-    const StatementTranslator* t = provider().translator();
+    lastLost_ = false;
+    ConnectionProvider& p = provider();
+    if (inTransaction_) {
+        // Inside a transaction a lost connection is not reopened: what ran before it would be gone.
+        if (p.isLost() || !p.isOpen())
+            return fail(QStringLiteral("statement"),
+                        QStringLiteral("the connection was lost in the transaction"), true, sql);
+    } else if (!p.reopenIfLost()) {
+        return fail(QStringLiteral("reopening the connection"), p.lastError(), true, sql);
+    }
+    const StatementTranslator* t = p.translator();
     try {
         out = t ? t->translate(sql) : sql;
     } catch (const AppError& e) {
-        lastError_ = e.description();
-        return false;
+        return fail(QStringLiteral("statement"), e.description(), false, sql);
     }
     return true;
 }
@@ -143,8 +247,9 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     // through FreeTDS where the embedded engine gives "880").
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text)) {
-        lastError_ = q.lastError().text();
-        return false;
+        const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        return fail(QStringLiteral("query"), q.lastError().text(),
+                    isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
     // A batch may start with statements that return no rows; the rows are those of the first result set.
     while (!q.isSelect() && q.nextResult()) {
@@ -160,9 +265,10 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
         rows_.push_back(std::move(row));
     }
     if (q.lastError().isValid()) {
-        lastError_ = q.lastError().text();
         rows_.clear();
-        return false;
+        const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        return fail(QStringLiteral("query"), q.lastError().text(),
+                    isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
     open_ = true;
     columns_ = cols;
@@ -214,8 +320,9 @@ bool DbAccess::Execute(const QString& sql) {
     // Forward-only: on SQL Server a scrollable statement would go through a server cursor.
     q.setForwardOnly(true);
     if (!q.exec(text)) {
-        lastError_ = q.lastError().text();
-        return false;
+        const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        return fail(QStringLiteral("statement"), q.lastError().text(),
+                    isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
     rowsAffected_ = q.numRowsAffected();
     return true;
@@ -225,12 +332,13 @@ bool DbAccess::Execute(const QString& sql) {
 // autocommit: one round trip each. Switching the ODBC connection's autocommit off and on instead costs the
 // driver an extra request per transaction (FreeTDS: a begin, then "commit and begin again", then a rollback
 // when autocommit comes back).
-bool DbAccess::runTransactionStatement(const QString& statement) {
+bool DbAccess::runTransactionStatement(const QString& what, const QString& statement) {
     QSqlQuery q(provider().Connection());
     q.setForwardOnly(true);
     if (!q.exec(statement)) {
-        lastError_ = q.lastError().text();
-        return false;
+        const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        return fail(what, q.lastError().text(), isConnectionLost(provider().Connection(), q.lastError(), state),
+                    statement);
     }
     return true;
 }
@@ -241,35 +349,67 @@ bool DbAccess::serverTransactions() const {
 }
 
 bool DbAccess::BeginTrans() {
-    if (serverTransactions()) return runTransactionStatement(QStringLiteral("BEGIN TRANSACTION"));
-    QSqlDatabase db = provider().Connection();
-    if (!db.transaction()) {
-        lastError_ = db.lastError().text();
-        return false;
+    lastLost_ = false;
+    ConnectionProvider& p = provider();
+    if (!p.reopenIfLost()) return fail(QStringLiteral("reopening the connection"), p.lastError(), true);
+    QSqlDatabase db = p.Connection();
+    if (p.options().driver == u"sqlite") {
+        // The embedded engine takes the write lock at once, so that what the transaction reads (the next free
+        // roll number) cannot be overtaken by another terminal on the same file before it writes.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return fail(QStringLiteral("begin transaction"), q.lastError().text(), false);
+    } else if (serverTransactions()) {
+        if (!runTransactionStatement(QStringLiteral("begin transaction"), QStringLiteral("BEGIN TRANSACTION")))
+            return false;
+    } else if (!db.transaction()) {
+        return transactionFailed(QStringLiteral("begin transaction"), db);
     }
+    inTransaction_ = true;
     return true;
 }
 
 bool DbAccess::CommitTrans() {
-    if (serverTransactions()) return runTransactionStatement(QStringLiteral("COMMIT TRANSACTION"));
+    lastLost_ = false;
+    if (beforeCommit) beforeCommit();
+    if (serverTransactions()) {
+        if (!runTransactionStatement(QStringLiteral("commit"), QStringLiteral("COMMIT TRANSACTION"))) return false;
+        inTransaction_ = false;
+        return true;
+    }
     QSqlDatabase db = provider().Connection();
-    if (!db.commit()) {
-        lastError_ = db.lastError().text();
+    if (!db.commit()) return transactionFailed(QStringLiteral("commit"), db);
+    inTransaction_ = false;
+    return true;
+}
+
+bool DbAccess::RollbackTrans() {
+    lastLost_ = false;
+    if (serverTransactions()) {
+        inTransaction_ = false;
+        // The server may have ended the transaction itself (a deadlock victim is rolled back).
+        if (!runTransactionStatement(QStringLiteral("rollback"),
+                                     QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"))) {
+            provider().markLost(lastError_);
+            return false;
+        }
+        return true;
+    }
+    QSqlDatabase db = provider().Connection();
+    // Whatever the answer, the terminal is done with this transaction; one that the server could not roll
+    // back ends with the connection, which is then reopened.
+    inTransaction_ = false;
+    if (!db.rollback()) {
+        transactionFailed(QStringLiteral("rollback"), db);
+        provider().markLost(lastError_);
         return false;
     }
     return true;
 }
 
-bool DbAccess::RollbackTrans() {
-    // The server may have ended the transaction itself (a deadlock victim is rolled back).
-    if (serverTransactions())
-        return runTransactionStatement(QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
-    QSqlDatabase db = provider().Connection();
-    if (!db.rollback()) {
-        lastError_ = db.lastError().text();
-        return false;
-    }
-    return true;
+bool DbAccess::transactionFailed(const QString& what, QSqlDatabase& db) {
+    const QString state = db.driver() ? odbcState(db.driver()->handle(), SQL_HANDLE_DBC) : QString();
+    return fail(what, db.lastError().text(), isConnectionLost(db, db.lastError(), state));
 }
 
 } // namespace rollterm

@@ -1,7 +1,8 @@
 #pragma once
 // The database access component: a connection provider, one per program, and DbAccess, a query object holding
-// one open result set at a time. Result sets are read completely when opened. Success is reported by flags;
-// misuse (no connection, no current row) raises AppError for the caller's error trap.
+// one open result set at a time. Result sets are read completely when opened. Success is reported by flags
+// (the reason of a failure goes to the log and to lastError()); misuse (no connection, no current row) raises
+// AppError for the caller's error trap. A connection found lost is reopened before the next statement.
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -31,7 +32,16 @@ struct DatabaseOptions {
     int port = 1433;    // odbc without a data source: the server's TCP port
     QString tdsVersion = QStringLiteral("7.0"); // odbc without a data source: the protocol version
     QString connectOptions;                     // extra ODBC connection string pieces
+    // The longest a statement may wait for the server before it fails (ODBC); 0 waits without bound.
+    int statementTimeoutSeconds = 30;
+    // sqlite: make the file when it does not exist (the demo generator and tests). A terminal never does: a
+    // missing plant database is an installation fault, not an empty plant.
+    bool createFile = false;
 };
+
+// Puts a value into an ODBC connection string as {value}, with every "}" doubled, so that ";", "=" or braces
+// in a password or a name cannot end the value early.
+QString odbcBraced(const QString& value);
 
 class ConnectionProvider {
   public:
@@ -43,8 +53,16 @@ class ConnectionProvider {
     QString Server, UserId, Password, Database;
 
     // Opens the connection; returns false when the engine refuses it. Throws AppError when the driver is
-    // unknown or missing.
+    // unknown or missing, or when the embedded database file does not exist (and createFile is off).
     bool Open();
+    // Before a statement: reopens the connection when it was found lost or is closed (logged). False when it
+    // cannot be reopened; lastError() says why.
+    bool reopenIfLost();
+    // A statement failed because the link to the server is gone: the next statement reopens it first.
+    void markLost(const QString& reason);
+    bool isLost() const { return lost_; }
+    // A driver message with the password, if it appears, masked; for the log and messages.
+    QString masked(const QString& text) const;
     QSqlDatabase Connection() const;
     bool isOpen() const;
     QString lastError() const { return lastError_; }
@@ -64,6 +82,8 @@ class ConnectionProvider {
     DatabaseOptions options_;
     QString connectionName_;
     QString lastError_;
+    bool lost_ = false;
+    bool everOpened_ = false;
     std::unique_ptr<StatementTranslator> translator_;
     std::function<QDateTime()> serverClock_;
 };
@@ -73,7 +93,7 @@ class DbAccess {
     DbAccess() = default;
 
     void SetConnection(ConnectionProvider& provider);
-    bool OpenRecordset(const QString& sql, int cursorKind = 1, int lockKind = 3);
+    [[nodiscard]] bool OpenRecordset(const QString& sql, int cursorKind = 1, int lockKind = 3);
     bool IsEof() const;
     int RecordCount() const;
     // Number of columns of the current result set (0 when none is open).
@@ -82,23 +102,34 @@ class DbAccess {
     bool MoveNext();
     QString FieldValue(int column) const;
     bool CloseRecordset();
-    bool Execute(const QString& sql);
-    bool BeginTrans();
-    bool CommitTrans();
-    bool RollbackTrans();
+    [[nodiscard]] bool Execute(const QString& sql);
+    [[nodiscard]] bool BeginTrans();
+    [[nodiscard]] bool CommitTrans();
+    [[nodiscard]] bool RollbackTrans();
 
     // Rows changed by the last successful Execute (-1 when the engine does not tell).
     int RowsAffected() const { return rowsAffected_; }
     QString lastError() const { return lastError_; }
+    // The last failure was the link to the server going away (not a statement the server refused).
+    bool lastFailureLostConnection() const { return lastLost_; }
+    bool inTransaction() const { return inTransaction_; }
+    ConnectionProvider* connectionProvider() const { return provider_; }
 
     // Sees every statement text exactly as the terminal issues it (before any translation).
     std::function<void(const QString&)> statementObserver;
+    // Runs just before a commit is sent. Tests drop the link to the server there, where a plant meets it
+    // only by bad luck.
+    std::function<void()> beforeCommit;
 
   private:
     ConnectionProvider& provider() const;
     bool prepare(const QString& sql, QString& out);
     bool serverTransactions() const;
-    bool runTransactionStatement(const QString& statement);
+    bool runTransactionStatement(const QString& what, const QString& statement);
+    // Records a failed step: its reason (driver message, password masked) in lastError() and the log, and
+    // whether it means the connection is lost.
+    bool fail(const QString& what, const QString& reason, bool connectionLost, const QString& sql = {});
+    bool transactionFailed(const QString& what, QSqlDatabase& db);
 
     ConnectionProvider* provider_ = nullptr;
     std::vector<QStringList> rows_;
@@ -107,6 +138,8 @@ class DbAccess {
     bool open_ = false;
     int rowsAffected_ = -1;
     QString lastError_;
+    bool lastLost_ = false;
+    bool inTransaction_ = false;
 };
 
 } // namespace rollterm

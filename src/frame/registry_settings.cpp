@@ -80,6 +80,11 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
     get("TDS_VERSION", s.tdsVersion);
     get("NET_INTERFACE", s.networkInterface);
     get("STATE_DIR", s.stateDir);
+    QString timeout;
+    get("DB_STATEMENT_TIMEOUT", timeout);
+    bool timeoutOk = false;
+    const int seconds = timeout.toInt(&timeoutOk);
+    if (timeoutOk && seconds >= 0) s.statementTimeoutSeconds = seconds; // 0: no bound
     QString reg;
     get("REGISTER_DSN", reg);
     if (reg == u"0") s.registerDataSource = false;

@@ -35,7 +35,9 @@ struct TerminalSettings {
     QString databasePort = QStringLiteral("1433");  // DB_PORT: the SQL Server's TCP port (connection and DSN)
     QString tdsVersion = QStringLiteral("7.0");     // TDS_VERSION: protocol version (connection and DSN)
     QString networkInterface;                       // NET_INTERFACE: where the terminal's address is read
-    bool registerDataSource = true;                 // REGISTER_DSN: 0 turns the DSN registration off
+    int statementTimeoutSeconds =
+        30;                         // DB_STATEMENT_TIMEOUT: longest wait for the server per statement (ODBC)
+    bool registerDataSource = true; // REGISTER_DSN: 0 turns the DSN registration off
     QString stateDir =
         QStringLiteral("/var/lib/rollterm"); // STATE_DIR: the label ledger (relative: to the folder)
 };

@@ -89,7 +89,7 @@ const SqliteRoutine* findSqliteRoutine(const QString& name) {
 void prepareSqliteConnection(QSqlDatabase& db) {
     QSqlQuery q(db);
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
 } // namespace rollterm

@@ -30,7 +30,8 @@ struct SqliteRoutine {
 const SqliteRoutine* findSqliteRoutine(const QString& name);
 
 // Settings for several terminals sharing one database file on one machine: write-ahead log (readers do not
-// wait for a writer), normal synchronisation. The busy timeout is given when the connection opens.
+// wait for a writer), full synchronisation (a printed label promises a stored roll, even after a power cut).
+// The busy timeout is given when the connection opens.
 void prepareSqliteConnection(QSqlDatabase& db);
 
 inline constexpr int kSqliteBusyTimeoutMs = 5000;

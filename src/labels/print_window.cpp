@@ -1,6 +1,6 @@
 #include "labels/print_window.h"
 
-#include <QtGlobal>
+#include "frame/log_categories.h"
 
 namespace rollterm {
 
@@ -31,13 +31,15 @@ void PrintWindow::PrintRollLabel() {
         printer_.invoke(LabelPrinter::PrintLabel);
         if (ledger_) ledger_->remove(fields_.LabelRollNo);
     } catch (const PrinterError& e) {
-        qWarning("label not printed: %s", e.what());
+        qCWarning(lcLabels).noquote() << "label of roll" << fields_.LabelRollNo
+                                      << "not printed: printer error:" << QString::fromUtf8(e.what());
         if (ledger_) ledger_->add(fields_.LabelRollNo);
         messages_.show(noPrinterBox());
     } catch (const std::exception& e) {
         // Not a missing printer: the window says nothing and the roll's work goes on; the ledger still
         // remembers the label it owes.
-        qWarning("label not printed: %s", e.what());
+        qCWarning(lcLabels).noquote()
+            << "label of roll" << fields_.LabelRollNo << "not printed:" << QString::fromUtf8(e.what());
         if (ledger_) ledger_->add(fields_.LabelRollNo);
     }
     if (onPrinted) onPrinted();

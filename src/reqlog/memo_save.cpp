@@ -1,6 +1,7 @@
 #include "reqlog/memo_save.h"
 
 #include "frame/app_error.h"
+#include "frame/db_transaction.h"
 #include "frame/number_text.h"
 
 namespace rollterm {
@@ -20,30 +21,25 @@ QString memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo,
 
 void saveMarkedMemos(RequirementGrid& rg, DbAccess& db, MessageService& messages) {
     Grid& g = rg.grid();
-    bool inTransaction = false;
     try {
-        inTransaction = db.BeginTrans();
-        if (!inTransaction)
-            throw AppError(QStringLiteral("트랜잭션을 시작할 수 없습니다: ") + db.lastError());
-        for (int i = 1; i <= g.rowCount(); ++i) {
-            if (!rg.isMarked(i)) continue;
-            const QString sql = memoUpdateStatement(g.cell(reqcol::Memo, i), g.cell(reqcol::PoNo, i),
-                                                    g.cell(reqcol::ComCode, i), g.cell(reqcol::WsSerl, i),
-                                                    g.cell(reqcol::Step, i));
-            if (!db.Execute(sql)) {
-                messages.show(texts::memoSaveFailed());
-                db.RollbackTrans();
-                return;
+        const WriteResult write = runWrite(db, QStringLiteral("memo save"), [&] {
+            for (int i = 1; i <= g.rowCount(); ++i) {
+                if (!rg.isMarked(i)) continue;
+                const QString sql = memoUpdateStatement(g.cell(reqcol::Memo, i), g.cell(reqcol::PoNo, i),
+                                                        g.cell(reqcol::ComCode, i), g.cell(reqcol::WsSerl, i),
+                                                        g.cell(reqcol::Step, i));
+                if (!db.Execute(sql)) return false;
             }
+            return true;
+        });
+        if (!write.committed()) {
+            messages.show(texts::memoSaveFailed());
+            return;
         }
-        if (!db.CommitTrans())
-            throw AppError(QStringLiteral("저장을 확정하지 못했습니다: ") + db.lastError());
-        inTransaction = false;
         rg.clearMarks();
         messages.show(texts::memoSaved());
     } catch (const std::exception& e) {
-        // Nothing of an interrupted save stays in the database.
-        if (inTransaction) db.RollbackTrans();
+        // Nothing of an interrupted save stays in the database (the write was rolled back).
         messages.show(rollterm::texts::dataManagementError(describe(e)));
     }
 }

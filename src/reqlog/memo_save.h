@@ -12,11 +12,11 @@ namespace rollterm {
 QString memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo, const QString& customerCode,
                             const QString& worksheetSerial, const QString& step);
 
-// Writes every marked step in one transaction: one update per marked step, in grid order. A failed update
-// rolls everything back and shows "저장실패"; otherwise the transaction is committed and "자료를
-// 저장하였습니다." is shown, even when nothing was marked. Any other error rolls back and shows the standard
-// error message. The marks are cleared after a successful save, kept after a failed one so the operator can
-// save again.
+// Writes every marked step in one transaction: one update per marked step, in grid order. A failed update or
+// a commit that fails rolls everything back and shows "저장실패"; otherwise the transaction is committed and
+// "자료를 저장하였습니다." is shown, even when nothing was marked. Any other error rolls back and shows the
+// standard error message. The marks are cleared after a successful save, kept after a failed one so the
+// operator can save again.
 void saveMarkedMemos(RequirementGrid& grid, DbAccess& db, MessageService& messages);
 
 namespace texts {

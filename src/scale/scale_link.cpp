@@ -1,5 +1,7 @@
 #include "scale/scale_link.h"
 
+#include "frame/log_categories.h"
+
 #include <QSerialPort>
 
 namespace rollterm {
@@ -23,6 +25,8 @@ ScaleLink::ScaleLink(QString device, ScaleElements elements, std::function<void(
                      QObject* parent)
     : QObject(parent), device_(std::move(device)), elements_(elements), viewChanged_(std::move(viewChanged)),
       port_(std::make_unique<QSerialPort>()) {
+    reconnect_.setInterval(kReconnectIntervalMs);
+    connect(&reconnect_, &QTimer::timeout, this, &ScaleLink::tryReconnect);
     connect(port_.get(), &QSerialPort::readyRead, this, &ScaleLink::MSCommRoll_OnComm);
     connect(port_.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
         // An unplugged adapter (ResourceError) or a scale simulator that went away (the hung-up
@@ -47,8 +51,7 @@ void ScaleLink::CloseScalePort() {
     scalePortOpen_ = 0;
 }
 
-bool ScaleLink::Rs232Conn() {
-    CloseScalePort();
+bool ScaleLink::openPort() {
     // One byte per read, 1024 bytes of receive buffer, a receive event for every byte, raw bytes.
     port_->setReadBufferSize(kReceiveBufferSize);
     port_->setPortName(device_);
@@ -58,12 +61,43 @@ bool ScaleLink::Rs232Conn() {
     ok = ok && port_->open(QIODevice::ReadOnly);
     if (!ok) {
         if (port_->isOpen()) port_->close();
-        writeDisconnectedTexts(elements_);
         return false;
     }
     scalePortOpen_ = -1;
+    reconnect_.stop();
     writeConnectedTexts(elements_);
+    // Logged when the state changes, not at every activation of the main window.
+    if (linkState_ != LinkState::Up) qCInfo(lcScale).noquote() << "scale connected on" << device_;
+    linkState_ = LinkState::Up;
     return true;
+}
+
+bool ScaleLink::Rs232Conn() {
+    CloseScalePort();
+    if (openPort()) return true;
+    disconnected(port_->errorString());
+    return false;
+}
+
+void ScaleLink::disconnected(const QString& reason) {
+    writeDisconnectedTexts(elements_);
+    // No stale weight: the roll panel shows no reading until the scale sends again, so a save asks for the
+    // weight. A saved roll open for correction shows its stored weight, which stays.
+    if (!elements_.SPUP->isShown()) elements_.LBLWEIGHT->caption = QStringLiteral("0.0");
+    if (linkState_ != LinkState::Down)
+        qCWarning(lcScale).noquote() << "scale not connected on" << device_ << ":" << reason
+                                     << "; trying again every" << reconnect_.interval() / 1000.0 << "s";
+    linkState_ = LinkState::Down;
+    if (!reconnect_.isActive()) reconnect_.start();
+}
+
+void ScaleLink::tryReconnect() {
+    if (scalePortOpen_ == -1) {
+        reconnect_.stop();
+        return;
+    }
+    if (!openPort()) return;
+    if (viewChanged_) viewChanged_();
 }
 
 void ScaleLink::MSCommRoll_OnComm() {
@@ -83,14 +117,15 @@ void ScaleLink::MSCommRoll_OnComm() {
 
 void ScaleLink::portFailed() {
     // The port died while open (adapter unplugged): say so on the start panel instead of showing a stale
-    // "CONNECTED"; the next activation of the main window tries to open it again.
+    // "CONNECTED", take the last weight away and try the port again until the scale is back.
     // A reopening since the failure was reported has dealt with it already.
     if (!failurePending_) return;
     failurePending_ = false;
     if (scalePortOpen_ != -1) return;
+    const QString reason = port_->errorString();
     port_->close();
     scalePortOpen_ = 0;
-    writeDisconnectedTexts(elements_);
+    disconnected(reason);
     if (viewChanged_) viewChanged_();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The scale on its serial port: opens the port at each activation of the main window, writes the connection
-// texts on the start panel and shows each complete weight line in LBLWEIGHT.
+// texts on the start panel and shows each complete weight line in LBLWEIGHT. When the port cannot be opened
+// or dies (adapter pulled out, scale switched off), the last weight is taken off the roll panel, so no stale
+// weight can be saved, and the port is tried again every few seconds until the scale is back.
 
 #include "frame/view_elements.h"
 #include "scale/scale_connection.h"
@@ -8,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -45,10 +48,18 @@ class ScaleLink final : public QObject, public ScaleConnection {
     static constexpr int kPortNumber = 2;
     static constexpr int kBaudRate = 9600;
     static constexpr qint64 kReceiveBufferSize = 1024;
+    // How often a disconnected scale's port is tried again.
+    static constexpr int kReconnectIntervalMs = 3000;
+    void setReconnectInterval(int ms) { reconnect_.setInterval(ms); }
+    bool reconnecting() const { return reconnect_.isActive(); }
 
   private:
     void MSCommRoll_OnComm(); // data received
     void portFailed();
+    bool openPort();
+    // The scale is not connected: texts, no weight on the roll panel, tries again later.
+    void disconnected(const QString& reason);
+    void tryReconnect();
 
     QString device_;
     ScaleElements elements_;
@@ -56,7 +67,9 @@ class ScaleLink final : public QObject, public ScaleConnection {
     std::unique_ptr<QSerialPort> port_;
     qint16 scalePortOpen_ = 0;
     bool failurePending_ = false;
+    enum class LinkState { Unknown, Up, Down } linkState_ = LinkState::Unknown;
     ScaleFrameReader reader_;
+    QTimer reconnect_;
 };
 
 } // namespace rollterm

@@ -27,6 +27,8 @@
 
 namespace rollterm {
 
+struct RollRecord;
+
 // Measures how wide a caption is drawn (for the worker name's one- or two-line rule).
 class TextMeasurer {
   public:
@@ -171,6 +173,8 @@ class FRMFAC {
     int selectedInspectionRoom() const; // 1..4; none of 1..3 selected counts as 4
     QString inspectionRoomCode() const; // "01".."04"
     void openPrintWindow();
+    // After a save whose commit lost the link: whether the roll is stored, told to the operator.
+    bool rollStoredAfterLostLink(const RollRecord& r);
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }
     // The pickers write back to the listed roll while its correction buttons show, else to the order.
     PickerTarget pickerTargetNow() const;

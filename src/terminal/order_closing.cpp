@@ -3,6 +3,8 @@
 
 #include "terminal/frmfac.h"
 
+#include "frame/db_transaction.h"
+#include "frame/log_categories.h"
 #include "frame/number_text.h"
 #include "terminal/board_query.h"
 #include "terminal/order_closing_rules.h"
@@ -65,15 +67,16 @@ void FRMFAC::BTNEND_Click(int i) {
                                                  QStringLiteral("Do you want to quit working order?     "))))
             return;
 
-        TerminalDb->BeginTrans();
-        if (!TerminalDb->Execute(orderClosingStatement(k))) {
-            TerminalDb->RollbackTrans();
+        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("order closing"),
+                                           [&] { return TerminalDb->Execute(orderClosingStatement(k)); });
+        if (!write.committed()) {
             closingWarning(s_.messages,
                            texts::bilingual(QStringLiteral("작업지시 종료가 실행되지 않았습니다.     "),
                                             QStringLiteral("Can not complete.     ")));
             return;
         }
-        TerminalDb->CommitTrans();
+        qCInfo(lcTerminal).noquote() << "work order closed: machine" << k.machineCode << "order" << k.poNo
+                                     << k.wsSerl << k.nameNo;
         showPanels({view_.SP3});
         if (SelectedMachineButton >= 1 && SelectedMachineButton <= 60) BTN_HO_Click(SelectedMachineButton);
     });

@@ -6,6 +6,7 @@
 #include "frame/number_text.h"
 #include "terminal/board_query.h"
 #include "terminal/roll_number.h"
+#include "terminal/roll_store.h"
 
 namespace rollterm {
 namespace {
@@ -118,13 +119,7 @@ void FRMFAC::NextRollNumber(int row) {
         if (!sequence) {
             // 99 rolls of this machine and date are numbered: a wider number would not fit the reprint box.
             view_.LBLROLL_NO->caption.clear();
-            s_.messages.ok(
-                QStringLiteral("Warning"),
-                texts::bilingual(
-                    QStringLiteral(
-                        "이 호기의 금일 단번(99)을 모두 사용하였습니다.  관리자에게 문의 하십시오.     "),
-                    QStringLiteral("No roll number left for this machine today (99 rolls).     ")),
-                BoxIcon::Warning);
+            s_.messages.show(texts::rollNumbersUsedUp());
             return;
         }
         view_.LBLROLL_NO->caption = rollNumber(gridCell(SS, ss::MACH_NAME, row), ProductionDate(), *sequence);

@@ -2,6 +2,8 @@
 
 #include "terminal/frmfac.h"
 
+#include "frame/db_transaction.h"
+#include "frame/log_categories.h"
 #include "frame/number_text.h"
 #include "labels/label_printer.h"
 #include "terminal/roll_correction_statements.h"
@@ -97,14 +99,18 @@ void FRMFAC::BTNMOD_Click() {
                     QStringLiteral("Do you want to update? You can not recover updated data.     ")),
                 BoxIcon::Warning))
             return;
-        TerminalDb->BeginTrans();
-        if (!TerminalDb->Execute(rollCorrectionStatement(c)) || !changedRows(*TerminalDb) ||
-            !TerminalDb->Execute(orderCorrectionStatement(c))) {
-            TerminalDb->RollbackTrans();
+        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("roll correction"), [&] {
+            return TerminalDb->Execute(rollCorrectionStatement(c)) && changedRows(*TerminalDb) &&
+                   TerminalDb->Execute(orderCorrectionStatement(c));
+        });
+        if (!write.committed()) {
             updateFailed(s_.messages);
             return;
         }
-        TerminalDb->CommitTrans();
+        qCInfo(lcTerminal).noquote() << "roll corrected:" << c.rollNumber << "machine" << c.machineCode
+                                     << "weight" << view_.LBLWEIGHT->caption.trimmed() << "lot" << c.lotNumber
+                                     << "count" << c.rollCount << "room" << c.inspectionRoom << "worker"
+                                     << c.workerCode;
         s_.messages.ok(QStringLiteral("Update"),
                        texts::bilingual(QStringLiteral("자료를 수정하였습니다.     "),
                                         QStringLiteral("Update complete ")),
@@ -140,13 +146,15 @@ void FRMFAC::BTNDEL_Click() {
                     QStringLiteral("Do you want to delete? You can not recover deleted data.     ")),
                 BoxIcon::Warning))
             return;
-        TerminalDb->BeginTrans();
-        if (!TerminalDb->Execute(rollDeletionStatement(d)) || !changedRows(*TerminalDb)) {
-            TerminalDb->RollbackTrans();
+        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("roll deletion"), [&] {
+            return TerminalDb->Execute(rollDeletionStatement(d)) && changedRows(*TerminalDb);
+        });
+        if (!write.committed()) {
             deleteFailed(s_.messages);
             return;
         }
-        TerminalDb->CommitTrans();
+        qCInfo(lcTerminal).noquote() << "roll deleted:" << d.rollNumber << "machine" << d.machineCode
+                                     << "weight" << gridCell(SS1, ss1::WEIGHT, row) << "lot" << d.lotNumber;
         s_.messages.ok(QStringLiteral("Delete"),
                        texts::bilingual(QStringLiteral("자료를 삭제하였습니다.     "),
                                         QStringLiteral("Delete complete.     ")),

@@ -2,9 +2,12 @@
 
 #include "terminal/frmfac.h"
 
+#include "frame/db_transaction.h"
+#include "frame/log_categories.h"
 #include "frame/number_text.h"
 #include "terminal/board_query.h"
 #include "terminal/roll_insert.h"
+#include "terminal/roll_store.h"
 #include "terminal/roll_weight.h"
 
 namespace rollterm {
@@ -12,6 +15,11 @@ namespace {
 
 void saveMessage(MessageService& m, const QString& korean, const QString& english) {
     m.ok(QStringLiteral("Save"), texts::bilingual(korean, english), BoxIcon::Warning);
+}
+
+void saveFailed(MessageService& m) {
+    saveMessage(m, QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "),
+                QStringLiteral("Could not be saved. Please try again.     "));
 }
 
 } // namespace
@@ -52,20 +60,28 @@ void FRMFAC::BTNSAVE_Click() {
 
         IdleMilliseconds = 0;
         WorkInProgress = 0;
-        TerminalDb->BeginTrans();
         r.scaleWeight = *weight;
         r.billedWeight = CorrectedRollWeight(*weight, gridCell(SS, ss::COM_CODE, row));
         r.inspectionRoom = inspectionRoomCode();
 
-        if (!TerminalDb->Execute(rollInsertStatement(r))) {
-            TerminalDb->RollbackTrans();
-            saveMessage(s_.messages, QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "),
-                        QStringLiteral("Could not be saved. Please try again.     "));
+        RollStoreResult stored = RollStoreResult::Failed;
+        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("roll save"), [&] {
+            stored = storeRollUnderFreeNumber(*TerminalDb, r);
+            return stored == RollStoreResult::Stored;
+        });
+        if (!write.committed() && !(write.outcome == WriteOutcome::Unknown && rollStoredAfterLostLink(r))) {
+            if (stored == RollStoreResult::NumbersUsedUp)
+                s_.messages.show(texts::rollNumbersUsedUp());
+            else if (write.outcome != WriteOutcome::Unknown)
+                saveFailed(s_.messages);
             backToStartPanel();
             return;
         }
+        qCInfo(lcTerminal).noquote() << "roll saved:" << r.rollNumber << "machine" << r.machineCode
+                                     << "weight" << formatShortest(r.billedWeight) << "kg (scale"
+                                     << formatShortest(r.scaleWeight) << "kg)";
+        v.LBLROLL_NO->caption = r.rollNumber; // another terminal may have taken the number shown
         showPanels({v.SP5});
-        TerminalDb->CommitTrans();
         RollLabelFields& f = s_.labelFields;
         f.LabelJobDate = r.jobDate;
         f.LabelRollNo = r.rollNumber;
@@ -80,6 +96,39 @@ void FRMFAC::BTNSAVE_Click() {
         backToStartPanel();
         v.LBLWEIGHT->caption = QStringLiteral("0.0");
     });
+}
+
+bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
+    // The link dropped while the commit was under way: the roll may or may not be stored. It is never sent
+    // again; the reopened connection tells which it is, and the operator is told.
+    const std::optional<bool> stored = rollNumberStored(*TerminalDb, r.rollNumber);
+    qCWarning(lcTerminal).noquote() << "roll" << r.rollNumber << "machine" << r.machineCode
+                                    << "after the lost connection:"
+                                    << (!stored   ? "unknown"
+                                        : *stored ? "stored"
+                                                  : "not stored");
+    if (stored && *stored) {
+        saveMessage(s_.messages,
+                    QStringLiteral("서버 연결이 끊어졌으나 단번 ") + r.rollNumber +
+                        QStringLiteral(" 은(는) 저장되었습니다.     "),
+                    QStringLiteral("The server connection was lost, but roll ") + r.rollNumber +
+                        QStringLiteral(" was saved.     "));
+        return true;
+    }
+    if (stored)
+        saveMessage(s_.messages,
+                    QStringLiteral("서버 연결이 끊어져 단번 ") + r.rollNumber +
+                        QStringLiteral(" 은(는) 저장되지 않았습니다. 다시시도하여주십시오.     "),
+                    QStringLiteral("The server connection was lost: roll ") + r.rollNumber +
+                        QStringLiteral(" was not saved. Please try again.     "));
+    else
+        saveMessage(
+            s_.messages,
+            QStringLiteral("서버 연결이 끊어져 단번 ") + r.rollNumber +
+                QStringLiteral(" 의 저장 여부를 확인할 수 없습니다.  생산 목록을 확인하여 주십시오.     "),
+            QStringLiteral("The server connection was lost: could not check whether roll ") + r.rollNumber +
+                QStringLiteral(" was saved. Please check the shift list.     "));
+    return false;
 }
 
 void FRMFAC::BTNCANCEL_Click() {

@@ -1,5 +1,7 @@
 #include "terminal/terminal_startup.h"
 
+#include "frame/app_error.h"
+#include "frame/log_categories.h"
 #include "frame/site_config.h"
 
 #include <exception>
@@ -24,6 +26,7 @@ DatabaseOptions databaseOptions(const TerminalSettings& settings) {
     o.dataSource = settings.odbcDataSource;
     o.port = settings.databasePort.toInt();
     o.tdsVersion = settings.tdsVersion;
+    o.statementTimeoutSeconds = settings.statementTimeoutSeconds;
     return o;
 }
 
@@ -36,10 +39,14 @@ std::unique_ptr<ConnectionProvider> InitializeDatabaseConnection(const QString& 
         provider->Password = ReadSiteSetting(configDir, 3);
         provider->Database = ReadSiteSetting(configDir, 4);
         provider->Server = ReadSiteSetting(configDir, 1);
-        // Its flag is not looked at: a connection that did not open shows up as failing queries later.
-        provider->Open();
+        // A connection that does not open is not the end of the start (it shows up as failing queries, and
+        // the next action tries again), but its reason goes to the log.
+        if (!provider->Open())
+            qCWarning(lcTerminal).noquote()
+                << "start-up: the plant database did not open:" << provider->lastError();
         return provider;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qCCritical(lcTerminal).noquote() << "start-up failed:" << describe(e);
         messages.show({QStringLiteral("에러"),
                        QStringLiteral("프로그램 초기화에 실패하여 강제종료됩니다.") + u'\n' +
                            QStringLiteral("프로그램 종료후 다시 시도해 주십시요."),

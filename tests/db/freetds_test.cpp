@@ -243,7 +243,7 @@ TEST_P(FreeTds, ServerErrorsFailTheStatement) {
     EXPECT_FALSE(
         db.Execute(QStringLiteral("UPDATE MK_ROLL_ORDER SET HIDE_YN = 'Y' WHERE MACH_CODE = 'M0301'")));
     EXPECT_TRUE(db.lastError().contains(u"chosen as the deadlock victim")) << db.lastError().toStdString();
-    db.RollbackTrans();
+    EXPECT_TRUE(db.RollbackTrans()) << "the transaction the server already ended is left alone";
     EXPECT_EQ(fileRows(file, QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'")),
               (Rows{{QStringLiteral("L-100")}}));
 }

@@ -1,5 +1,6 @@
 #include "frame/app_error.h"
 #include "frame/db_access.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ struct SqliteFixture : ::testing::Test {
     void SetUp() override {
         DatabaseOptions o;
         o.file = dir.filePath(QStringLiteral("plant.db"));
+        o.createFile = true; // a new, empty plant database
         provider = std::make_unique<ConnectionProvider>(o);
         ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
         db.SetConnection(*provider);
@@ -78,15 +80,15 @@ TEST_F(SqliteFixture, RollbackUndoesAndCommitKeeps) {
 TEST_F(SqliteFixture, ObserverSeesEveryStatementAsIssued) {
     QStringList seen;
     db.statementObserver = [&](const QString& s) { seen << s; };
-    db.OpenRecordset(QStringLiteral(" SELECT A \r\n FROM T "));
-    db.Execute(QStringLiteral("DELETE FROM T"));
+    EXPECT_TRUE(db.OpenRecordset(QStringLiteral(" SELECT A \r\n FROM T ")));
+    EXPECT_TRUE(db.Execute(QStringLiteral("DELETE FROM T")));
     EXPECT_EQ(seen, (QStringList{QStringLiteral(" SELECT A \r\n FROM T "), QStringLiteral("DELETE FROM T")}));
 }
 
 TEST(DbAccess, WithoutConnectionRaisesAnError) {
     DbAccess db;
-    EXPECT_THROW(db.OpenRecordset(QStringLiteral("SELECT 1")), AppError);
-    EXPECT_THROW(db.BeginTrans(), AppError);
+    EXPECT_THROW(static_cast<void>(db.OpenRecordset(QStringLiteral("SELECT 1"))), AppError);
+    EXPECT_THROW(static_cast<void>(db.BeginTrans()), AppError);
 }
 
 TEST(ConnectionProvider, UnknownDriverRaisesAnError) {
@@ -94,6 +96,40 @@ TEST(ConnectionProvider, UnknownDriverRaisesAnError) {
     o.driver = QStringLiteral("oracle");
     ConnectionProvider p(o);
     EXPECT_THROW(p.Open(), AppError);
+}
+
+TEST(ConnectionProvider, EverySiteValueGoesInBracesWithItsClosingBracesDoubled) {
+    EXPECT_EQ(odbcBraced(QStringLiteral("a;b}c")), QStringLiteral("{a;b}}c}"));
+    EXPECT_EQ(odbcBraced(QString()), QStringLiteral("{}"));
+    DatabaseOptions o;
+    o.driver = QStringLiteral("odbc");
+    o.statementTimeoutSeconds = 25;
+    ConnectionProvider p(o);
+    p.Server = QStringLiteral("PLANT-SQL01");
+    p.Database = QStringLiteral("KNIT}PROD");
+    p.UserId = QStringLiteral("knit;term");
+    p.Password = QStringLiteral("x");
+    EXPECT_EQ(p.describeConnection(),
+              QStringLiteral(
+                  "DRIVER={FreeTDS};SERVER={PLANT-SQL01};PORT=1433;DATABASE={KNIT}}PROD};UID={knit;term};"
+                  "PWD=****;TDS_Version=7.0;ClientCharset=UTF-8;Timeout=25;"));
+}
+
+TEST(ConnectionProvider, AFailedLoginIsLoggedWithItsReasonButNeverThePassword) {
+    DatabaseOptions o;
+    o.driver = QStringLiteral("odbc");
+    o.odbcDriver = QStringLiteral("NoSuchDriver");
+    ConnectionProvider p(o);
+    p.Server = QStringLiteral("PLANT-SQL01");
+    p.UserId = QStringLiteral("knit");
+    p.Password = QStringLiteral("TopSecret9");
+    rollterm::testing::LogCapture log;
+    EXPECT_FALSE(p.Open());
+    EXPECT_TRUE(log.has("rollterm.db",
+                        {QStringLiteral("cannot open the plant database"), QStringLiteral("PLANT-SQL01")}))
+        << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains(QStringLiteral("TopSecret9")));
+    EXPECT_FALSE(p.lastError().contains(QStringLiteral("TopSecret9")));
 }
 
 TEST(ConnectionProvider, DescriptionNeverHoldsThePassword) {

@@ -29,16 +29,18 @@ TEST(RegistrySettings, MissingFileGivesEmptyTextAndDefaults) {
     EXPECT_EQ(s.exitPassword, QStringLiteral("4619"));
     EXPECT_EQ(s.scaleDevice, QStringLiteral("/dev/ttyS1"));
     EXPECT_EQ(s.databaseFile, dir.filePath(QStringLiteral("plant.db")));
+    EXPECT_EQ(s.statementTimeoutSeconds, 30);
 }
 
 TEST(RegistrySettings, TerminalSettingsAreRead) {
     QTemporaryDir dir;
-    writeFile(
-        dir.filePath(QStringLiteral("registry.ini")),
-        "[VQCONF_VIZA]\nEXIT_CODE=7788 \nSCALE_DEVICE=/dev/ttyUSB0\nPRINTER=file:out\nDB_DRIVER=odbc\n");
+    writeFile(dir.filePath(QStringLiteral("registry.ini")),
+              "[VQCONF_VIZA]\nEXIT_CODE=7788 \nSCALE_DEVICE=/dev/ttyUSB0\nPRINTER=file:out\nDB_DRIVER=odbc\n"
+              "DB_STATEMENT_TIMEOUT=45\n");
     const TerminalSettings s = readTerminalSettings(dir.path());
     EXPECT_EQ(s.exitPassword, QStringLiteral("7788 ")) << "the exit password is kept exactly";
     EXPECT_EQ(s.scaleDevice, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(s.printer, QStringLiteral("file:") + dir.filePath(QStringLiteral("out")));
     EXPECT_EQ(s.databaseDriver, QStringLiteral("odbc"));
+    EXPECT_EQ(s.statementTimeoutSeconds, 45);
 }

@@ -66,7 +66,7 @@ TEST_F(MemoSave, NothingMarkedStillCommitsAndSaysSaved) {
                           BoxButtons::Ok}));
     // The transaction is closed: a new one can begin.
     EXPECT_TRUE(db.BeginTrans());
-    db.RollbackTrans();
+    EXPECT_TRUE(db.RollbackTrans());
 }
 
 TEST_F(MemoSave, EditedStepsAreWrittenOncePerStepInGridOrder) {
@@ -122,6 +122,30 @@ TEST_F(MemoSave, FailingThirdUpdateRollsBackTheFirstTwoAndStops) {
     saveMarkedMemos(rg, db, messages);
     EXPECT_EQ(sent.size(), 5);
     EXPECT_EQ(memoOf(5), QStringLiteral("new 5"));
+}
+
+TEST_F(MemoSave, ACommitTheDatabaseRefusesIsASaveFailure) {
+    fiveSteps();
+    // A rule checked only when the transaction commits.
+    exec(QStringLiteral("CREATE TABLE COMMIT_RULE (ID INTEGER PRIMARY KEY)"));
+    exec(QStringLiteral(
+        "CREATE TABLE COMMIT_GATE (ID INTEGER REFERENCES COMMIT_RULE (ID) DEFERRABLE INITIALLY DEFERRED)"));
+    exec(QStringLiteral("CREATE TRIGGER refuse_commit AFTER UPDATE ON MK_WS_STYLE BEGIN INSERT INTO "
+                        "COMMIT_GATE VALUES (1); END"));
+    exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    rg.editMemo(rowOfStep(2), QStringLiteral("new 2"));
+    saveMarkedMemos(rg, db, messages);
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_EQ(memoOf(2), QStringLiteral("old"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last().title, QStringLiteral("저장실패"));
+    EXPECT_EQ(rg.markedCount(), 1) << "kept for another try";
+    EXPECT_FALSE(db.inTransaction());
+
+    exec(QStringLiteral("INSERT INTO COMMIT_RULE VALUES (1)"));
+    saveMarkedMemos(rg, db, messages);
+    EXPECT_EQ(messages.last().title, QStringLiteral("저장완료"));
+    EXPECT_EQ(memoOf(2), QStringLiteral("new 2"));
 }
 
 TEST_F(MemoSave, StepNumberIsSentTrimmedAndUnquoted) {

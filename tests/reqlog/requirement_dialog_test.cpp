@@ -156,6 +156,7 @@ TEST(RequirementLogHost, OpensOnceRaisesAndClosesAtShutdown) {
     QTemporaryDir dir;
     DatabaseOptions o;
     o.file = dir.filePath(QStringLiteral("plant.db"));
+    o.createFile = true; // a new, empty plant database
     ConnectionProvider provider(o);
     ASSERT_TRUE(provider.Open());
     RecordingMessages messages;

@@ -3,6 +3,8 @@
 #include "reqlog/memo_save.h"
 #include "reqlog_fixture.h"
 
+#include <QFile>
+
 using namespace rollterm;
 using namespace rollterm::testing;
 
@@ -272,8 +274,12 @@ TEST_F(Window, FailedCallShowsTheServerErrorAndKeepsTheGrid) {
     addResultRows({ResultRow{}});
     fillGrid(w().requirementGrid());
     w().lblTALLOC->caption = QStringLiteral("100.0");
+    // The link to the server is gone and cannot be made again.
     provider->Connection().close();
+    const QString file = provider->options().file;
+    ASSERT_TRUE(QFile::rename(file, file + u".away"));
     w().Data_Query();
+    ASSERT_TRUE(QFile::rename(file + u".away", file));
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(
         messages.last(),

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,19 @@
 namespace rollterm::testing {
 
 PtyPair::PtyPair() {
+    open();
+}
+
+PtyPair::PtyPair(QString linkPath) : link_(std::move(linkPath)) {
+    open();
+}
+
+void PtyPair::replug() {
+    unplug();
+    open();
+}
+
+void PtyPair::open() {
     char name[256] = {};
     if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0) {
         ADD_FAILURE() << "openpty failed";
@@ -24,6 +38,11 @@ PtyPair::PtyPair() {
     ::cfmakeraw(&tio);
     ::tcsetattr(slave_, TCSANOW, &tio);
     device_ = QString::fromLocal8Bit(name);
+    if (!link_.isEmpty()) {
+        QFile::remove(link_);
+        if (!QFile::link(device_, link_)) ADD_FAILURE() << "cannot link " << link_.toStdString();
+        device_ = link_;
+    }
 }
 
 PtyPair::~PtyPair() {

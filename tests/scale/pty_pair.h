@@ -12,6 +12,9 @@ namespace rollterm::testing {
 class PtyPair {
   public:
     PtyPair();
+    // With `linkPath`: the scale's device is that path, a symbolic link to the slave (as a udev rule names a
+    // USB serial adapter), so a pair made again appears at the same path.
+    explicit PtyPair(QString linkPath);
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
@@ -20,8 +23,12 @@ class PtyPair {
     void send(const QByteArray& bytes);
     // Closes both ends, as when the scale's adapter is pulled out.
     void unplug();
+    // A new pair, at the same link path: the adapter plugged in again.
+    void replug();
 
   private:
+    void open();
+    QString link_;
     int master_ = -1;
     int slave_ = -1;
     QString device_;

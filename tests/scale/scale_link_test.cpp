@@ -156,6 +156,54 @@ TEST_F(ScaleLinkTest, AnUnpluggedScaleShowsNotConnected) {
     EXPECT_EQ(viewChanges, 1);
 }
 
+TEST_F(ScaleLinkTest, AScaleThatGoesAwayLeavesNoWeightAndIsUsedAgainWhenBackAtItsPath) {
+    QTemporaryDir dir;
+    PtyPair adapter(dir.filePath(QStringLiteral("ttyScale")));
+    auto scale = link(adapter.device());
+    scale->setReconnectInterval(100);
+    ASSERT_TRUE(scale->Rs232Conn());
+    adapter.send("  12.5kg\r");
+    ASSERT_TRUE(weightShows(QStringLiteral("12.5kg")));
+
+    adapter.unplug();
+    EXPECT_TRUE(weightShows(QStringLiteral("0.0"))) << "a save now asks for the weight";
+    EXPECT_EQ(LBLCONN.caption, QStringLiteral("연결이 해제되었습니다.\r\n"));
+    EXPECT_EQ(LBLCONN_ENG.caption, QStringLiteral("NOT CONNECTED\r\n"));
+    testing::pumpEvents(400); // a few attempts on the empty path
+    EXPECT_EQ(scale->ScalePortOpen(), 0);
+    EXPECT_TRUE(scale->reconnecting());
+
+    adapter.replug(); // plugged in again: the same path, another pseudo-terminal behind it
+    EXPECT_TRUE(waitUntil([&] { return LBLCONN_ENG.caption == u"CONNECTED\r\n"; }));
+    EXPECT_EQ(scale->ScalePortOpen(), -1);
+    EXPECT_FALSE(scale->reconnecting());
+    adapter.send("  13.1kg\r");
+    EXPECT_TRUE(weightShows(QStringLiteral("13.1kg")));
+}
+
+TEST_F(ScaleLinkTest, AScaleMissingAtStartIsPickedUpWhenItAppears) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ttyScale"));
+    auto scale = link(path);
+    scale->setReconnectInterval(100);
+    EXPECT_FALSE(scale->Rs232Conn());
+    PtyPair adapter(path);
+    EXPECT_TRUE(waitUntil([&] { return scale->ScalePortOpen() == -1; }));
+    EXPECT_EQ(LBLCONN_ENG.caption, QStringLiteral("CONNECTED\r\n"));
+    EXPECT_GE(viewChanges, 1) << "the start panel is drawn again";
+}
+
+TEST_F(ScaleLinkTest, ARollOpenForCorrectionKeepsItsStoredWeightWhenTheScaleGoesAway) {
+    auto scale = link(pty.device());
+    ASSERT_TRUE(scale->Rs232Conn());
+    SPUP.show();
+    SP4.show();
+    LBLWEIGHT.caption = QStringLiteral("20.50");
+    pty.unplug();
+    EXPECT_TRUE(waitUntil([&] { return scale->ScalePortOpen() == 0; }));
+    EXPECT_EQ(LBLWEIGHT.caption, QStringLiteral("20.50"));
+}
+
 TEST_F(ScaleLinkTest, ReopeningKeepsAPartlyReceivedLine) {
     auto scale = link(pty.device());
     ASSERT_TRUE(scale->Rs232Conn());

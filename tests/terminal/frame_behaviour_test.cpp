@@ -1,9 +1,12 @@
 // Start-up, the exit panel, the idle timeout and the keypad of the main window.
 
 #include "frame/site_config.h"
+#include "support/log_capture.h"
 #include "support/test_files.h"
 #include "terminal/terminal_startup.h"
 #include "terminal_fixture.h"
+
+#include <QFileInfo>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -64,14 +67,27 @@ TEST(Startup, MissingOrUnusableConfigurationEndsWithTheErrorBox) {
     EXPECT_EQ(InitializeDatabaseConnection(dir.path(), settings, messages), nullptr);
     EXPECT_EQ(messages.shown.size(), 2u);
 
+    // Without its database file the terminal does not start (it would otherwise make an empty plant); the log
+    // names the file.
     settings = readTerminalSettings(dir.path());
+    {
+        LogCapture log;
+        EXPECT_EQ(InitializeDatabaseConnection(dir.path(), settings, messages), nullptr);
+        EXPECT_EQ(messages.shown.size(), 3u);
+        EXPECT_EQ(messages.last().title, QStringLiteral("에러"));
+        EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("start-up failed"), settings.databaseFile}))
+            << log.all().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(settings.databaseFile)) << "no empty plant was made";
+    }
+
+    writeFile(settings.databaseFile, QByteArray()); // an installed (here empty) plant database
     auto provider = InitializeDatabaseConnection(dir.path(), settings, messages);
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->Server, QStringLiteral("srv"));
     EXPECT_EQ(provider->UserId, QStringLiteral("user"));
     EXPECT_EQ(provider->Password, QStringLiteral("pw"));
     EXPECT_EQ(provider->Database, QStringLiteral("db"));
-    EXPECT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown.size(), 3u);
 }
 
 class FrameBehaviour : public TerminalFixture {

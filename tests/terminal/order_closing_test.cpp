@@ -5,6 +5,8 @@
 #include "frame/app_error.h"
 #include "terminal/order_closing_rules.h"
 
+#include <QFile>
+
 using namespace rollterm;
 using namespace rollterm::testing;
 
@@ -210,8 +212,12 @@ TEST_F(OrderClosing, WithoutTheServersTimeNothingIsClosed) {
     addOrder({});
     addSecondOrder();
     chooseMachine();
-    provider->Connection().close(); // the link to the server is gone
+    // The link to the server is gone and cannot be made again.
+    provider->Connection().close();
+    const QString file = dir.filePath(QStringLiteral("plant.db"));
+    ASSERT_TRUE(QFile::rename(file, file + u".away"));
     close(1, QDateTime(QDate(2026, 12, 11), QTime(18, 45)));
+    ASSERT_TRUE(QFile::rename(file + u".away", file));
     ASSERT_TRUE(provider->Open());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.last(),

@@ -273,6 +273,8 @@ TEST_F(RollCorrection, ALotWithAQuoteIsStoredAsItStands) {
 }
 
 TEST_F(RollCorrection, DeletionRemovesExactlyTheListedRoll) {
+    // A plant database from before the unique roll number index may hold one number twice.
+    sql(QStringLiteral("DROP INDEX UX_MK_DAYMAKE_ROLL_NUM"));
     Roll other; // the same roll number in another shift stays
     other.shift = QStringLiteral("N");
     addRoll(other);

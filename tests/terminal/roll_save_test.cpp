@@ -5,6 +5,7 @@
 #include "terminal_fixture.h"
 
 #include <QDir>
+#include <QSqlQuery>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -170,10 +171,13 @@ TEST_F(RollSave, QuotesInTheLotAreKeptAsText) {
 
 TEST_F(RollSave, RefusedInsertRollsBackAndShowsItsBox) {
     takeUpFirstOrder();
-    // Another terminal stored this roll number a moment ago: the insert is refused by the key.
+    // The database refuses the roll (a rule of the plant's database, here a trigger).
     sql(QStringLiteral(
         "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO) VALUES "
-        "('2026/12/11', 'M12', 1, 'D', '12-26121101', 'OTHER')"));
+        "('2026/12/10', 'M12', 1, 'D', '12-26121001', 'OTHER')"));
+    QSqlQuery trigger(provider->Connection());
+    ASSERT_TRUE(trigger.exec(QStringLiteral(
+        "CREATE TRIGGER refuse_roll BEFORE INSERT ON MK_DAYMAKE BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     v().LBLWEIGHT->caption = QStringLiteral("12.5kg");
     v().BTN_HO[1]->background = Rgb{192, 192, 192};
     f->BTNSAVE_Click();

@@ -227,7 +227,7 @@ TEST_F(ShiftListScreen, TotalsCarryThousandsSeparators) {
             Roll r;
             r.serl = o.serl;
             r.date = date;
-            r.roll = QStringLiteral("T%1").arg(++n);
+            r.roll = QStringLiteral("T%1-%2").arg(day).arg(++n); // roll numbers are unique in the plant
             r.weight = w;
             addRoll(r);
         }

@@ -8,6 +8,7 @@ void TerminalFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
     DatabaseOptions o;
     o.file = dir.filePath(QStringLiteral("plant.db"));
+    o.createFile = true; // a new, empty plant database
     provider = std::make_unique<ConnectionProvider>(o);
     ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
     fixtureDb.SetConnection(*provider);

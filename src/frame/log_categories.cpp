@@ -1,0 +1,11 @@
+#include "frame/log_categories.h"
+
+namespace rollterm {
+
+// Information and above are written by default; debug lines only when QT_LOGGING_RULES asks for them.
+Q_LOGGING_CATEGORY(lcDb, "rollterm.db", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcScale, "rollterm.scale", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLabels, "rollterm.labels", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcTerminal, "rollterm.terminal", QtInfoMsg)
+
+} // namespace rollterm

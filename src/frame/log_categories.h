@@ -1,0 +1,16 @@
+#pragma once
+// The terminal's log, one category per layer, written to standard error (the journal when the terminal runs
+// as a service). QT_LOGGING_RULES turns on more detail, for example "rollterm.db.debug=true". Passwords are
+// never written to it.
+
+#include <QLoggingCategory>
+
+namespace rollterm {
+
+Q_DECLARE_LOGGING_CATEGORY(lcDb)     // rollterm.db: failed statements, connection opened, lost, reopened
+Q_DECLARE_LOGGING_CATEGORY(lcScale)  // rollterm.scale: scale connected and disconnected
+Q_DECLARE_LOGGING_CATEGORY(lcLabels) // rollterm.labels: printer errors
+Q_DECLARE_LOGGING_CATEGORY(
+    lcTerminal) // rollterm.terminal: start-up failures; rolls saved, corrected, deleted
+
+} // namespace rollterm

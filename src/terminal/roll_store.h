@@ -1,0 +1,35 @@
+#pragma once
+// Storing a new roll inside the save transaction under a roll number no other roll holds. Two terminals may
+// serve one machine: the number shown when the order was taken up can have been used by the other one since.
+// Then the roll is stored under the next free number of its machine and production date.
+
+#include "frame/db_access.h"
+#include "frame/message_service.h"
+#include "terminal/roll_insert.h"
+
+namespace rollterm {
+
+enum class RollStoreResult { Stored, Failed, NumbersUsedUp };
+
+// Inserts `roll` (inside the caller's transaction). When its number is taken (the unique index on ROLL_NUM
+// refuses the insert), `roll.rollNumber` becomes the
+// next free one (the same machine name and date part, the sequence after the machine's highest of the
+// production date). NumbersUsedUp when the machine's 99 numbers of the date are gone. Throws AppError when
+// the highest stored number does not end in two digits.
+RollStoreResult storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll);
+
+// Whether a roll of that number is stored; nullopt when the database cannot be asked.
+std::optional<bool> rollNumberStored(DbAccess& db, const QString& rollNumber);
+
+namespace texts {
+// The machine's roll numbers of the production date are used up (99 rolls).
+inline MessageBox rollNumbersUsedUp() {
+    return {QStringLiteral("Warning"),
+            bilingual(QStringLiteral(
+                          "이 호기의 금일 단번(99)을 모두 사용하였습니다.  관리자에게 문의 하십시오.     "),
+                      QStringLiteral("No roll number left for this machine today (99 rolls).     ")),
+            BoxIcon::Warning, BoxButtons::Ok};
+}
+} // namespace texts
+
+} // namespace rollterm
