@@ -14,6 +14,8 @@
 #include <QSqlResult>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -21,10 +23,16 @@ namespace rollterm {
 namespace {
 QAtomicInt connectionCounter;
 
+// Qt's ODBC driver hands out its handles as "SQLHANDLE" or, in Qt 6.4, as a plain "void*".
+bool isOdbcHandle(const QVariant& handle) {
+    return handle.isValid() &&
+           (qstrcmp(handle.typeName(), "SQLHANDLE") == 0 || qstrcmp(handle.typeName(), "void*") == 0);
+}
+
 // The SQLSTATE of the first diagnostic record of an ODBC handle as the Qt driver hands it out ("SQLHANDLE");
 // empty for other drivers. Class 08 means the link to the server is gone.
 QString odbcState(const QVariant& handle, SQLSMALLINT kind) {
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0) return {};
+    if (!isOdbcHandle(handle)) return {};
     SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.constData());
     if (!h) return {};
     SQLCHAR state[6] = {};
@@ -38,10 +46,33 @@ QString odbcState(const QVariant& handle, SQLSMALLINT kind) {
 
 // The embedded engine reports refused statements as connection errors too, so for it only a closed
 // connection counts as lost.
+// Whether the ODBC driver holds the connection for dead (FreeTDS does once its socket is gone, even where the
+// statement's diagnostics carry no class 08 state, as after an end of file in the middle of an answer).
+bool odbcConnectionDead(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!isOdbcHandle(handle)) return false;
+    SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.constData());
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return h && SQL_SUCCEEDED(SQLGetConnectAttr(h, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+// FreeTDS's own numbers for a link that failed under a statement: timed out (20003), read or write failed
+// (20004, 20006), end of file from the server (20017). The statement's diagnostics then carry no class 08
+// state, yet whatever the statement was (a commit included) may or may not have reached the server.
+bool isFreeTdsLinkError(const QSqlError& e) {
+    static const QStringList numbers{QStringLiteral("20003"), QStringLiteral("20004"),
+                                     QStringLiteral("20006"), QStringLiteral("20017")};
+    const QStringList codes = e.nativeErrorCode().split(u';');
+    return std::any_of(codes.begin(), codes.end(),
+                       [](const QString& c) { return numbers.contains(c.trimmed()); });
+}
+
 bool isConnectionLost(const QSqlDatabase& db, const QSqlError& e, const QString& sqlState) {
     if (!db.isOpen()) return true;
     if (db.driverName() != u"QODBC") return false;
-    return e.type() == QSqlError::ConnectionError || sqlState.startsWith(u"08");
+    return e.type() == QSqlError::ConnectionError || sqlState.startsWith(u"08") || odbcConnectionDead(db) ||
+           isFreeTdsLinkError(e);
 }
 
 // A value as text: NULL as empty text; a server date-time as SQL Server writes it ("2026-12-11 08:10:00.000",
@@ -64,7 +95,6 @@ QString odbcBraced(const QString& value) {
     v.replace(u'}', QStringLiteral("}}"));
     return u'{' + v + u'}';
 }
-
 
 ConnectionProvider::ConnectionProvider(DatabaseOptions options)
     : options_(std::move(options)),
@@ -128,9 +158,9 @@ bool ConnectionProvider::Open() {
                           ? QSqlDatabase::database(connectionName_, false)
                           : QSqlDatabase::addDatabase(qtDriver, connectionName_);
     if (odbc) {
-        // Qt's ODBC driver puts "DSN=" before a text without DRIVER= or SERVER=, so a data source goes without
-        // it. The driver gets the text with its terminating NUL counted: the text ends with a separator, or
-        // the last value would arrive with a NUL on it.
+        // Qt's ODBC driver puts "DSN=" before a text without DRIVER= or SERVER=, so a data source goes
+        // without it. The driver gets the text with its terminating NUL counted: the text ends with a
+        // separator, or the last value would arrive with a NUL on it.
         const QString text = odbcConnectionString(true);
         db.setDatabaseName(options_.dataSource.isEmpty() ? text : text.mid(4));
         QString connectOptions =
@@ -337,8 +367,8 @@ bool DbAccess::runTransactionStatement(const QString& what, const QString& state
     q.setForwardOnly(true);
     if (!q.exec(statement)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
-        return fail(what, q.lastError().text(), isConnectionLost(provider().Connection(), q.lastError(), state),
-                    statement);
+        return fail(what, q.lastError().text(),
+                    isConnectionLost(provider().Connection(), q.lastError(), state), statement);
     }
     return true;
 }
@@ -360,7 +390,8 @@ bool DbAccess::BeginTrans() {
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return fail(QStringLiteral("begin transaction"), q.lastError().text(), false);
     } else if (serverTransactions()) {
-        if (!runTransactionStatement(QStringLiteral("begin transaction"), QStringLiteral("BEGIN TRANSACTION")))
+        if (!runTransactionStatement(QStringLiteral("begin transaction"),
+                                     QStringLiteral("BEGIN TRANSACTION")))
             return false;
     } else if (!db.transaction()) {
         return transactionFailed(QStringLiteral("begin transaction"), db);
@@ -373,7 +404,8 @@ bool DbAccess::CommitTrans() {
     lastLost_ = false;
     if (beforeCommit) beforeCommit();
     if (serverTransactions()) {
-        if (!runTransactionStatement(QStringLiteral("commit"), QStringLiteral("COMMIT TRANSACTION"))) return false;
+        if (!runTransactionStatement(QStringLiteral("commit"), QStringLiteral("COMMIT TRANSACTION")))
+            return false;
         inTransaction_ = false;
         return true;
     }

@@ -281,6 +281,68 @@ TEST_P(FreeTdsRoad, AKilledServerOrARefusedLoginGivesTheServerErrorBox) {
     f.reset();
 }
 
+// The link closes just around the commit of a save. Whether the server committed or not, the terminal
+// checks on a reopened connection, never sends the roll again, and tells the operator which it was.
+TEST_P(FreeTdsRoad, ALinkLostAtTheCommitOfASaveIsCheckedAndNeverSavedTwice) {
+    struct Case {
+        bool serverCommits;
+        const char* told;
+        const char* rows;
+    };
+    for (const Case c :
+         {Case{false, "The server connection was lost: roll 12-26121101 was not saved.", "0"},
+          Case{true, "The server connection was lost, but roll 12-26121101 was saved.", "1"}}) {
+        addOrder({});
+        chooseMachine();
+        takeUp(1);
+        ASSERT_TRUE(v().SP4->visible) << c.told;
+        Faults link;
+        link.closeBeforeCommit = !c.serverCommits;
+        link.closeAfterCommit = c.serverCommits;
+        server->setFaults(link);
+        clearRecords();
+        v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+        f->BTNSAVE_Click();
+        server->setFaults({});
+        ASSERT_EQ(messages.shown.size(), 1u) << c.told;
+        EXPECT_TRUE(messages.last().text.contains(QLatin1String(c.told)))
+            << messages.last().text.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121101'")),
+                  QLatin1String(c.rows));
+        EXPECT_EQ(receivedStatements().filter(QStringLiteral("INSERT INTO MK_DAYMAKE")).size(), 1)
+            << "the roll is sent once";
+        EXPECT_EQ(labelFiles(), c.serverCommits ? 1 : 0);
+        // The next action works on the reopened connection without a restart.
+        messages.clear();
+        f->BTN_S_Click(1);
+        EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+        rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
+        rawSql(QStringLiteral("DELETE FROM MK_ROLL_ORDER"));
+        rawSql(QStringLiteral("DELETE FROM MK_DAY_ORDER"));
+        for (const char* t : {"MK_JSTYLE", "MK_WORKSHEET", "MK_WS_PATTERN"})
+            rawSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+}
+
+// The server is killed mid-shift: the operator's next action gets the "Server Error" box; once the server is
+// back, the action after that works without restarting the terminal.
+TEST_P(FreeTdsRoad, AServerKilledMidShiftIsReachedAgainWhenItIsBack) {
+    addOrder({});
+    chooseMachine();
+    ASSERT_TRUE(messages.shown.empty());
+    server->stop();
+    f->BTN_S_Click(1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last().text, kServerErrorText);
+    server->start();
+    messages.clear();
+    chooseMachine();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(v().SP3->visible) << "the machine's board is shown";
+    takeUp(1);
+    EXPECT_TRUE(v().SP4->visible);
+}
+
 INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsRoad, ::testing::Values("7.0", "7.4"), [](const auto& info) {
     return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
 });
