@@ -3,6 +3,7 @@
 #include "frame/app_error.h"
 #include "frame/log_categories.h"
 #include "frame/sqlite_routines.h"
+#include "frame/statement_cache.h"
 #include "frame/tsql_dialect.h"
 
 #include <QAtomicInt>
@@ -101,6 +102,7 @@ ConnectionProvider::ConnectionProvider(DatabaseOptions options)
       connectionName_(QStringLiteral("rollterm-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
 ConnectionProvider::~ConnectionProvider() {
+    cache_.reset(); // its prepared statements go before the connection closes
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
         if (db.isValid()) db.close();
@@ -173,6 +175,7 @@ bool ConnectionProvider::Open() {
         db.setDatabaseName(options_.file);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     }
+    cache_.reset();
     if (!db.open()) {
         lastError_ = masked(db.lastError().text());
         qCWarning(lcDb).noquote() << "cannot open the plant database" << describeConnection() << ":"
@@ -186,6 +189,9 @@ bool ConnectionProvider::Open() {
     if (!odbc) prepareSqliteConnection(db);
     if (sqliteEngine)
         translator_ = makeSqliteTranslator([this] { return serverClock_ ? serverClock_() : QDateTime(); });
+    if (!odbc)
+        cache_ = std::make_unique<StatementCache>(
+            db, [this] { return serverClock_ ? serverClock_() : QDateTime(); });
     return true;
 }
 
@@ -269,6 +275,13 @@ bool DbAccess::prepare(const QString& sql, QString& out) {
 
 bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     CloseRecordset();
+    if (StatementCache* cache = provider().statementCache()) {
+        if (statementObserver) statementObserver(sql);
+        if (!cache->run(sql, &rows_, &columns_, nullptr, lastError_)) return false;
+        open_ = true;
+        current_ = rows_.empty() ? -1 : 0;
+        return true;
+    }
     QString text;
     if (!prepare(sql, text)) return false;
     QSqlQuery q(provider().Connection());
@@ -344,6 +357,10 @@ bool DbAccess::CloseRecordset() {
 
 bool DbAccess::Execute(const QString& sql) {
     rowsAffected_ = -1;
+    if (StatementCache* cache = provider().statementCache()) {
+        if (statementObserver) statementObserver(sql);
+        return cache->run(sql, nullptr, nullptr, &rowsAffected_, lastError_);
+    }
     QString text;
     if (!prepare(sql, text)) return false;
     QSqlQuery q(provider().Connection());

@@ -15,6 +15,8 @@
 
 namespace rollterm {
 
+class StatementCache;
+
 // Turns the terminal's statement text into the text the engine runs; throws AppError for a construct the
 // engine cannot run with the same meaning.
 class StatementTranslator {
@@ -67,6 +69,8 @@ class ConnectionProvider {
     bool isOpen() const;
     QString lastError() const { return lastError_; }
     const StatementTranslator* translator() const { return translator_.get(); }
+    // On the embedded engine: the prepared statements of the terminal's statement shapes (nullptr otherwise).
+    StatementCache* statementCache() const { return cache_.get(); }
     const DatabaseOptions& options() const { return options_; }
     // The ODBC connection string without the password, for messages.
     QString describeConnection() const;
@@ -85,6 +89,7 @@ class ConnectionProvider {
     bool lost_ = false;
     bool everOpened_ = false;
     std::unique_ptr<StatementTranslator> translator_;
+    std::unique_ptr<StatementCache> cache_;
     std::function<QDateTime()> serverClock_;
 };
 

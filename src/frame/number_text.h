@@ -19,6 +19,15 @@ QString formatShortest(double value, int significantDigits = 7);
 // statement.
 bool isPlainNumber(const QString& text);
 
+// The text the database layer gives a number the engine holds as a double: the shortest text that reads back
+// as the same double, in exponent form where that is shorter ("12.5", "2280", "1e+05"). Whole numbers and
+// tenths below 100,000 (the plant's quantities) are written directly.
+QString engineNumberText(double value);
+
+// Reads a plain decimal of at most 15 digits (optional '-', digits, optional '.' and digits; no blanks) into
+// the same double QString::toDouble gives. False for any other text, which the caller reads the slow way.
+bool readPlainDecimal(QStringView text, double& value);
+
 // Doubles every single quote, so the text can stand between single quotes in SQL as one value.
 QString sqlQuoted(const QString& text);
 

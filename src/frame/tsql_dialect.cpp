@@ -238,7 +238,7 @@ const QSet<QString>& refusedWords() {
 
 class Emitter {
   public:
-    explicit Emitter(const ServerClock& clock) : clock_(clock) {}
+    Emitter(const ServerClock& clock, bool timeMarker) : clock_(clock), timeMarker_(timeMarker) {}
 
     QString sequence(const std::vector<Node>& seq) const {
         const std::vector<bool> concat = concatOperators(seq);
@@ -343,6 +343,7 @@ class Emitter {
     }
 
     QString now() const {
+        if (timeMarker_) return QString::fromUtf16(kServerTimeMarker);
         const QDateTime t = clock_ ? clock_() : QDateTime();
         if (t.isValid()) return u'\'' + t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + u'\'';
         return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
@@ -539,6 +540,7 @@ class Emitter {
     }
 
     const ServerClock& clock_;
+    bool timeMarker_;
 };
 
 // ---------------------------------------------------------------------------------------------------------
@@ -865,7 +867,8 @@ class SqliteTranslator final : public StatementTranslator {
 
 } // namespace
 
-QString translateTsqlForSqlite(const QString& statement, const ServerClock& serverClock) {
+QString translateTsqlForSqlite(const QString& statement, const ServerClock& serverClock,
+                               bool serverTimeMarker) {
     const std::vector<Token> tokens = tokenize(statement);
     size_t pos = 0;
     auto skipSpace = [&] {
@@ -906,7 +909,7 @@ QString translateTsqlForSqlite(const QString& statement, const ServerClock& serv
     size_t at = 0;
     std::vector<Node> tree = nest(body, at, Node::Leaf);
     if (wordAt(pos, u"SELECT")) inlineGroupedJoins(tree);
-    return Emitter(serverClock).sequence(tree);
+    return Emitter(serverClock, serverTimeMarker).sequence(tree);
 }
 
 std::unique_ptr<StatementTranslator> makeSqliteTranslator(ServerClock serverClock) {

@@ -41,8 +41,14 @@ namespace rollterm {
 // The clock that GETDATE() reads; an invalid date-time (or no function) means the engine's own local time.
 using ServerClock = std::function<QDateTime()>;
 
-// Translates one statement; throws AppError for what it does not know.
-QString translateTsqlForSqlite(const QString& statement, const ServerClock& serverClock = {});
+// What GETDATE() becomes when the caller binds the server's time itself (see translateTsqlForSqlite).
+inline constexpr char16_t kServerTimeMarker[] = u"\u0001GETDATE\u0001";
+
+// Translates one statement; throws AppError for what it does not know. With serverTimeMarker, GETDATE()
+// comes out as kServerTimeMarker instead of the clock's time, for a caller that keeps the translation and
+// binds the time anew at each run.
+QString translateTsqlForSqlite(const QString& statement, const ServerClock& serverClock = {},
+                               bool serverTimeMarker = false);
 
 std::unique_ptr<StatementTranslator> makeSqliteTranslator(ServerClock serverClock = {});
 

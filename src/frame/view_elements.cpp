@@ -19,73 +19,153 @@ void TextBox::setText(const QString& text) {
 void Grid::setRowCount(int rows) {
     if (rows < 0) rows = 0;
     const std::size_t cols = columns.size();
-    cells_.resize(static_cast<std::size_t>(rows) * cols);
-    if (rows < rows_) {
-        std::erase_if(styles_, [rows](const auto& kv) { return kv.first.second > rows; });
-        std::erase_if(rowHeights_, [rows](const auto& kv) { return kv.first > rows; });
-        std::erase_if(spans, [rows](const Span& s) { return s.row + s.rowCount - 1 > rows; });
+    const std::size_t cells = static_cast<std::size_t>(rows) * cols;
+    cells_.resize(cells);
+    if (!styles_.empty()) styles_.resize(cells);
+    if (!rowHeights_.empty()) rowHeights_.resize(static_cast<std::size_t>(rows));
+    if (rows < rows_) std::erase_if(spans, [rows](const Span& s) { return s.row + s.rowCount - 1 > rows; });
+    if (rows == 0) {
+        texts_.clear();
+        styles_.clear();
+        palette_.clear();
+        rowHeights_.clear();
     }
+    if (changedLast_ > rows) changedLast_ = rows;
+    if (changedFirst_ > changedLast_) changedFirst_ = changedLast_ = 0;
     rows_ = rows;
     ++revision;
+    ++layoutRevision;
 }
 
 void Grid::setColumnCount(int cols) {
     if (cols < 0) cols = 0;
     const std::size_t oldCols = columns.size();
-    std::vector<QString> cells(static_cast<std::size_t>(rows_) * cols);
-    for (int r = 0; r < rows_; ++r)
-        for (std::size_t c = 0; c < std::min<std::size_t>(oldCols, cols); ++c)
-            cells[r * cols + c] = std::move(cells_[r * oldCols + c]);
-    cells_ = std::move(cells);
+    const std::size_t keep = std::min<std::size_t>(oldCols, static_cast<std::size_t>(cols));
+    auto reshape = [&](auto& v) {
+        if (v.empty()) return;
+        std::remove_reference_t<decltype(v)> out(static_cast<std::size_t>(rows_) * cols);
+        for (std::size_t r = 0; r < static_cast<std::size_t>(rows_); ++r)
+            for (std::size_t c = 0; c < keep; ++c)
+                out[r * cols + c] = v[r * oldCols + c];
+        v = std::move(out);
+    };
+    if (cells_.empty())
+        cells_.resize(static_cast<std::size_t>(rows_) * cols);
+    else
+        reshape(cells_);
+    reshape(styles_);
     columns.resize(cols);
     ++revision;
+    ++layoutRevision;
 }
 
 QString Grid::cell(int col, int row) const {
     if (col < 1 || row < 1 || col > columnCount() || row > rows_) return {};
-    return cells_[static_cast<std::size_t>(row - 1) * columns.size() + (col - 1)];
+    const quint32 id = cells_[at(col, row)];
+    return id ? texts_[id - 1] : QString();
+}
+
+void Grid::touchRow(int row) {
+    if (changedFirst_ == 0 || row < changedFirst_) changedFirst_ = row;
+    if (row > changedLast_) changedLast_ = row;
+    ++revision;
+}
+
+void Grid::store(int col, int row, const QString& shown) {
+    quint32& id = cells_[at(col, row)];
+    touchRow(row);
+    if (shown.isEmpty()) {
+        id = 0;
+        return;
+    }
+    if (id && texts_[id - 1] == shown) return;
+    if (row > 1) {
+        const quint32 above = cells_[at(col, row - 1)];
+        if (above && texts_[above - 1] == shown) {
+            id = above;
+            return;
+        }
+    }
+    texts_.push_back(shown);
+    id = static_cast<quint32>(texts_.size());
 }
 
 void Grid::setCell(int col, int row, const QString& text) {
     if (col < 1 || row < 1 || col > columnCount() || row > rows_) return;
     const Column& c = columns[col - 1];
-    QString shown = text;
+    double number = 0;
+    if (c.decimals >= 0 && readPlainDecimal(text, number)) {
+        store(col, row, formatFixed(number, c.decimals, c.thousands));
+        return;
+    }
     if (c.decimals >= 0 && !text.trimmed().isEmpty()) {
         bool ok = false;
         const double v = text.trimmed().toDouble(&ok);
-        if (ok) shown = formatFixed(v, c.decimals, c.thousands);
+        if (ok) {
+            store(col, row, formatFixed(v, c.decimals, c.thousands));
+            return;
+        }
     }
-    cells_[static_cast<std::size_t>(row - 1) * columns.size() + (col - 1)] = shown;
-    ++revision;
+    store(col, row, text);
+}
+
+void Grid::setNumber(int col, int row, double value) {
+    if (col < 1 || row < 1 || col > columnCount() || row > rows_) return;
+    const Column& c = columns[col - 1];
+    store(col, row,
+          c.decimals >= 0 ? formatFixed(value, c.decimals, c.thousands) : QString::number(value, 'g', 17));
 }
 
 const Grid::CellStyle* Grid::style(int col, int row) const {
-    auto it = styles_.find({col, row});
-    return it == styles_.end() ? nullptr : &it->second;
+    if (styles_.empty() || col < 1 || row < 1 || col > columnCount() || row > rows_) return nullptr;
+    const quint16 id = styles_[at(col, row)];
+    return id ? &palette_[id - 1] : nullptr;
 }
 
-Grid::CellStyle& Grid::styleAt(int col, int row) {
-    ++revision;
-    return styles_[{col, row}];
+void Grid::setStyle(int col, int row, const CellStyle& style) {
+    if (col < 1 || row < 1 || col > columnCount() || row > rows_) return;
+    auto it = std::find(palette_.begin(), palette_.end(), style);
+    if (it == palette_.end()) {
+        if (palette_.size() >= 0xFFFF) return; // a grid of more distinct looks than any window uses
+        palette_.push_back(style);
+        it = palette_.end() - 1;
+    }
+    if (styles_.empty()) styles_.resize(cells_.size());
+    styles_[at(col, row)] = static_cast<quint16>(it - palette_.begin() + 1);
+    touchRow(row);
 }
 
 void Grid::setRowHeight(int row, double height) {
-    rowHeights_[row] = height;
+    if (row < 1 || row > rows_) return;
+    if (rowHeights_.empty()) rowHeights_.resize(static_cast<std::size_t>(rows_));
+    rowHeights_[row - 1] = height;
     ++revision;
+    ++layoutRevision;
 }
 
 double Grid::rowHeight(int row) const {
-    auto it = rowHeights_.find(row);
-    return it == rowHeights_.end() ? defaultRowHeight : it->second;
+    if (row < 1 || row > static_cast<int>(rowHeights_.size()) || rowHeights_[row - 1] == 0)
+        return defaultRowHeight;
+    return rowHeights_[row - 1];
+}
+
+std::pair<int, int> Grid::takeChangedRows() {
+    const std::pair<int, int> r{changedFirst_, changedLast_};
+    changedFirst_ = changedLast_ = 0;
+    return r;
 }
 
 void Grid::clear() {
     cells_.clear();
+    texts_.clear();
     styles_.clear();
+    palette_.clear();
     rowHeights_.clear();
     spans.clear();
     rows_ = 0;
+    changedFirst_ = changedLast_ = 0;
     ++revision;
+    ++layoutRevision;
 }
 
 ViewForm::ViewForm(QString name_, QString caption_) : name(std::move(name_)), caption(std::move(caption_)) {}

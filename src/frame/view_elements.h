@@ -149,9 +149,11 @@ class Grid : public Element {
         std::optional<Rgb> background;
         std::optional<Rgb> foreground;
         std::optional<Align> align;
+        friend bool operator==(const CellStyle&, const CellStyle&) = default;
     };
     struct Span {
         int col, row, rowCount; // a merged block of one column
+        friend bool operator==(const Span&, const Span&) = default;
     };
 
     int rowCount() const { return rows_; }
@@ -163,8 +165,10 @@ class Grid : public Element {
     // Writes a cell; number columns store the displayed form of the number (text that is not a number is
     // stored as it stands).
     void setCell(int col, int row, const QString& text);
+    // Writes a number into a number column in the column's displayed form, without a detour through text.
+    void setNumber(int col, int row, double value);
     const CellStyle* style(int col, int row) const;
-    CellStyle& styleAt(int col, int row);
+    void setStyle(int col, int row, const CellStyle& style);
     void setRowHeight(int row, double height);
     double rowHeight(int row) const;
     void clear(); // no rows, no styles, no spans
@@ -190,12 +194,29 @@ class Grid : public Element {
 
     // Changes whenever rows, cells or styles change, so a renderer knows when to refresh.
     quint64 revision = 0;
+    // Changes only when rows, columns or row heights change; cell and style writes leave it alone, so a
+    // renderer can redraw just the rows that changed (see takeChangedRows).
+    quint64 layoutRevision = 0;
+    // First and last row whose cells or styles were written since the last call; {0, 0} when none.
+    std::pair<int, int> takeChangedRows();
 
   private:
+    std::size_t at(int col, int row) const {
+        return static_cast<std::size_t>(row - 1) * columns.size() + static_cast<std::size_t>(col - 1);
+    }
+    void store(int col, int row, const QString& shown);
+    void touchRow(int row);
+
     int rows_ = 0;
-    std::vector<QString> cells_; // row-major, rows_ x columns.size()
-    std::map<std::pair<int, int>, CellStyle> styles_;
-    std::map<int, double> rowHeights_;
+    // Cells hold indexes into one pool of texts (0: empty); a text equal to the one above it in its column
+    // shares that entry, so the grouped rows of a long result keep one copy of each repeated value.
+    std::vector<quint32> cells_; // row-major, rows_ x columns.size()
+    std::vector<QString> texts_;
+    // Styles: indexes into a small palette (0: none), allocated with the first styled cell.
+    std::vector<quint16> styles_;
+    std::vector<CellStyle> palette_;
+    std::vector<double> rowHeights_; // empty, or one per row; 0: the default height
+    int changedFirst_ = 0, changedLast_ = 0;
 };
 
 // A window's element table: owns the elements, finds them by name, keeps the focus.

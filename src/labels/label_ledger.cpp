@@ -1,5 +1,7 @@
 #include "labels/label_ledger.h"
 
+#include "frame/log_categories.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -14,7 +16,8 @@ QStringList LabelLedger::waiting() const {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         if (file.exists())
-            qWarning("label ledger %s cannot be read: %s", qPrintable(path_), qPrintable(file.errorString()));
+            qCWarning(lcLabels, "label ledger %s cannot be read: %s", qPrintable(path_),
+                      qPrintable(file.errorString()));
         return {};
     }
     QStringList rolls;
@@ -32,8 +35,8 @@ bool LabelLedger::add(const QString& rollNumber) {
     if (rolls.contains(roll)) return true;
     rolls << roll;
     if (!write(rolls)) return false;
-    qWarning("label of roll %s is waiting in the label ledger (%lld waiting)", qPrintable(roll),
-             static_cast<long long>(rolls.size()));
+    qCWarning(lcLabels, "label of roll %s is waiting in the label ledger (%lld waiting)", qPrintable(roll),
+              static_cast<long long>(rolls.size()));
     return true;
 }
 
@@ -46,7 +49,7 @@ bool LabelLedger::remove(const QString& rollNumber) {
 bool LabelLedger::write(const QStringList& rolls) {
     // A whole new file each time: a power cut leaves either the old or the new ledger, never half of one.
     if (!QDir().mkpath(dir_)) {
-        qWarning("label ledger folder %s cannot be created", qPrintable(dir_));
+        qCWarning(lcLabels, "label ledger folder %s cannot be created", qPrintable(dir_));
         return false;
     }
     QSaveFile file(path_);
@@ -54,7 +57,8 @@ bool LabelLedger::write(const QStringList& rolls) {
     for (const QString& roll : rolls)
         content += roll.toUtf8() + '\n';
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        qWarning("label ledger %s cannot be written: %s", qPrintable(path_), qPrintable(file.errorString()));
+        qCWarning(lcLabels, "label ledger %s cannot be written: %s", qPrintable(path_),
+                  qPrintable(file.errorString()));
         return false;
     }
     return true;

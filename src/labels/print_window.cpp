@@ -2,6 +2,10 @@
 
 #include "frame/log_categories.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QtGlobal>
+
 namespace rollterm {
 
 PrintWindow::PrintWindow(const RollLabelFields& fields, std::unique_ptr<LabelBackend> backend,
@@ -15,32 +19,67 @@ MessageBox PrintWindow::noPrinterBox() {
             BoxIcon::None, BoxButtons::Ok};
 }
 
+PrintWindow::~PrintWindow() {
+    if (job_) job_->wait(); // the worker uses this window's printer
+}
+
 void PrintWindow::PrintRollLabel() {
-    try {
-        printer_.setProperty(5, fields_.LabelJobDate);
-        printer_.setProperty(8, fields_.LabelRollNo);
-        printer_.setProperty(1, fields_.LabelStyleNo);
-        printer_.setProperty(4, fields_.LabelCustomerName);
-        printer_.setProperty(7, fields_.LabelLotNo);
-        printer_.setProperty(3, fields_.LabelFabricName);
-        printer_.setProperty(0, fields_.LabelComboName);
-        printer_.setProperty(6, fields_.LabelWeight);
-        printer_.setProperty(2, fields_.LabelNeedles);
-        printer_.invoke(LabelPrinter::OpenPrinter);
-        printer_.invoke(LabelPrinter::ComposeLabel);
-        printer_.invoke(LabelPrinter::PrintLabel);
-        if (ledger_) ledger_->remove(fields_.LabelRollNo);
-    } catch (const PrinterError& e) {
-        qCWarning(lcLabels).noquote() << "label of roll" << fields_.LabelRollNo
-                                      << "not printed: printer error:" << QString::fromUtf8(e.what());
-        if (ledger_) ledger_->add(fields_.LabelRollNo);
-        messages_.show(noPrinterBox());
-    } catch (const std::exception& e) {
-        // Not a missing printer: the window says nothing and the roll's work goes on; the ledger still
-        // remembers the label it owes.
-        qCWarning(lcLabels).noquote()
-            << "label of roll" << fields_.LabelRollNo << "not printed:" << QString::fromUtf8(e.what());
-        if (ledger_) ledger_->add(fields_.LabelRollNo);
+    if (job_) job_->wait();
+    printingRoll_ = fields_.LabelRollNo;
+    delivered_ = false;
+    failure_ = nullptr;
+    printer_.setProperty(5, fields_.LabelJobDate);
+    printer_.setProperty(8, fields_.LabelRollNo);
+    printer_.setProperty(1, fields_.LabelStyleNo);
+    printer_.setProperty(4, fields_.LabelCustomerName);
+    printer_.setProperty(7, fields_.LabelLotNo);
+    printer_.setProperty(3, fields_.LabelFabricName);
+    printer_.setProperty(0, fields_.LabelComboName);
+    printer_.setProperty(6, fields_.LabelWeight);
+    printer_.setProperty(2, fields_.LabelNeedles);
+    // The printer's whole conversation runs on one worker thread with its own events (a network printer's
+    // connection belongs to the thread that opened it); this thread touches the printer again only after the
+    // worker has finished.
+    job_.reset(QThread::create([this] {
+        try {
+            printer_.invoke(LabelPrinter::OpenPrinter);
+            printer_.invoke(LabelPrinter::ComposeLabel);
+            printer_.invoke(LabelPrinter::PrintLabel);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }));
+    QObject::connect(job_.get(), &QThread::finished, &receiver_, [this] { finishPrint(); });
+    job_->start();
+}
+
+void PrintWindow::finishPrint() {
+    // A printer still busy when the wait ends: events go on until it is done.
+    while (!delivered_ && job_ && !job_->wait(QDeadlineTimer(10)))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (delivered_ || !job_) return;
+    report(failure_);
+}
+
+void PrintWindow::report(const std::exception_ptr& failure) {
+    delivered_ = true;
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const PrinterError& e) {
+            qCWarning(lcLabels).noquote() << "label of roll" << printingRoll_
+                                          << "not printed: printer error:" << QString::fromUtf8(e.what());
+            if (ledger_) ledger_->add(printingRoll_);
+            messages_.show(noPrinterBox());
+        } catch (const std::exception& e) {
+            // Not a missing printer: the window says nothing and the roll's work goes on; the ledger still
+            // remembers the label it owes.
+            qCWarning(lcLabels).noquote()
+                << "label of roll" << printingRoll_ << "not printed:" << QString::fromUtf8(e.what());
+            if (ledger_) ledger_->add(printingRoll_);
+        }
+    } else if (ledger_) {
+        ledger_->remove(printingRoll_);
     }
     if (onPrinted) onPrinted();
 }
@@ -48,6 +87,7 @@ void PrintWindow::PrintRollLabel() {
 void PrintWindow::Form_Activate() {
     PrintRollLabel();
     WaitSeconds(kWaitSeconds);
+    finishPrint();
     unloaded_ = true;
     if (onUnload) onUnload();
 }

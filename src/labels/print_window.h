@@ -3,6 +3,11 @@
 // component and prints (PrintRollLabel), waits three seconds while events go on, and unloads itself. A
 // missing printer gets a message; every other printing failure is passed over, and the caller carries on
 // either way.
+//
+// The printer is opened at once; composing and printing the label (drawing it, encoding its files, sending
+// it) run on a worker thread during the wait, so the window is on screen at once. When the label is done the
+// window shows it and reports a printer error, as soon as the wait lets events through, and at the latest
+// when the wait ends.
 
 #include "frame/clock.h"
 #include "frame/message_service.h"
@@ -10,8 +15,14 @@
 #include "labels/label_printer.h"
 #include "labels/roll_label_fields.h"
 
+#include <QImage>
+#include <QObject>
+
+#include <exception>
 #include <functional>
 #include <memory>
+
+class QThread;
 
 namespace rollterm {
 
@@ -23,6 +34,7 @@ class PrintWindow {
     // this window's label printing component; `ledger` (if any) keeps the rolls whose label did not print.
     PrintWindow(const RollLabelFields& fields, std::unique_ptr<LabelBackend> backend,
                 MessageService& messages, Clock& clock, LabelLedger* ledger = nullptr);
+    ~PrintWindow();
 
     // Activation: print, wait three seconds, unload.
     void Form_Activate();
@@ -31,6 +43,10 @@ class PrintWindow {
 
     LabelPrinter& BPmanager() { return printer_; }
     bool unloaded() const { return unloaded_; }
+    // The label as composed for the screen once it is done (null before, and when it failed).
+    QImage labelImage() const { return delivered_ ? printer_.composedImage() : QImage(); }
+    // Waits for the label's worker and reports its outcome (onPrinted, a printer error) if not done yet.
+    void finishPrint();
 
     // Runs when the label has been handed to the printer (the window shows it), and when the window unloads.
     std::function<void()> onPrinted;
@@ -40,12 +56,19 @@ class PrintWindow {
     static MessageBox noPrinterBox();
 
   private:
+    void report(const std::exception_ptr& failure);
+
     const RollLabelFields& fields_;
     LabelPrinter printer_;
     MessageService& messages_;
     Clock& clock_;
     LabelLedger* ledger_;
+    QString printingRoll_; // the roll whose label the worker prints
     bool unloaded_ = false;
+    std::unique_ptr<QThread> job_; // composing and printing, off the user-interface thread
+    std::exception_ptr failure_;   // what went wrong there, read once the job has finished
+    bool delivered_ = false;
+    QObject receiver_; // lives on the user-interface thread; takes the worker's "done"
 };
 
 } // namespace rollterm

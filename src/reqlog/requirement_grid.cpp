@@ -1,6 +1,7 @@
 #include "reqlog/requirement_grid.h"
 
 #include "frame/app_error.h"
+#include "frame/number_text.h"
 
 #include <array>
 #include <cmath>
@@ -13,11 +14,6 @@ const Rgb kCustomerTotalGround{220, 220, 220};
 const Rgb kStyleTotalGround{230, 230, 230};
 const Rgb kFabricTotalGround{240, 240, 240};
 const Rgb kTotalInk{0, 0, 250};
-
-// The text a number cell is written with; the cell shows it in the column's format.
-QString numberText(double v) {
-    return QString::number(v, 'g', 17);
-}
 
 // Key texts of a result row that open the groups: customer (0, 1), style (3), fabric step (4, 19, 5, 6).
 struct GroupKeys {
@@ -160,12 +156,35 @@ QuantitySums RequirementGrid::fill(DbAccess& rows) {
         appendRow(RequirementRowKind::Data);
         const int row = grid_.rowCount();
         const int cols = grid_.columnCount();
-        for (int c = 1; c <= cols; ++c)
-            grid_.setCell(c, row, rows.FieldValue(c - 1));
+        // The four quantities are read once: the number goes into the grid and into the sums; a text that is
+        // not a number is shown as it stands and then stops the fill.
+        double quantities[4] = {0, 0, 0, 0};
+        QString badQuantity;
+        for (int c = 1; c <= cols; ++c) {
+            const QString value = rows.FieldValue(c - 1);
+            if (c >= reqcol::OrderQty && c <= reqcol::Remaining) {
+                double v = 0;
+                if (readPlainDecimal(value, v)) { // the usual case, without trimming or a full parse
+                    grid_.setNumber(c, row, v);
+                    quantities[c - reqcol::OrderQty] = v;
+                    continue;
+                }
+                const QString t = value.trimmed();
+                bool ok = false;
+                v = t.isEmpty() ? 0 : t.toDouble(&ok);
+                if (ok) {
+                    grid_.setNumber(c, row, v);
+                    quantities[c - reqcol::OrderQty] = v;
+                    continue;
+                }
+                if (!t.isEmpty() && badQuantity.isNull()) badQuantity = value;
+            }
+            grid_.setCell(c, row, value);
+        }
         grid_.setRowHeight(row, kDataRowHeight);
         previous = current;
-        const QuantitySums values{quantityValue(rows.FieldValue(9)), quantityValue(rows.FieldValue(10)),
-                                  quantityValue(rows.FieldValue(11)), quantityValue(rows.FieldValue(12))};
+        if (!badQuantity.isNull()) quantityValue(badQuantity); // throws: the quantity is not a number
+        const QuantitySums values{quantities[0], quantities[1], quantities[2], quantities[3]};
         fabric.add(values);
         style.add(values);
         customer.add(values);
@@ -222,17 +241,19 @@ void RequirementGrid::AddSubtotalRow(const QString& label, int orderQty, double 
         grid_.setCell(reqcol::Customer, r, label);
         break;
     }
-    grid_.setCell(reqcol::OrderQty, r, QString::number(orderQty));
-    grid_.setCell(reqcol::TodayOut, r, numberText(todayOut));
-    grid_.setCell(reqcol::TotalOut, r, numberText(totalOut));
-    grid_.setCell(reqcol::Remaining, r, numberText(remaining));
-    for (int c = labelCol; c <= reqcol::Count; ++c) {
-        Grid::CellStyle& s = grid_.styleAt(c, r);
-        s.background = ground;
-        s.foreground = kTotalInk;
+    grid_.setNumber(reqcol::OrderQty, r, orderQty);
+    grid_.setNumber(reqcol::TodayOut, r, todayOut);
+    grid_.setNumber(reqcol::TotalOut, r, totalOut);
+    grid_.setNumber(reqcol::Remaining, r, remaining);
+    for (int c = 1; c <= reqcol::Count; ++c) {
+        Grid::CellStyle s;
+        if (c >= labelCol) {
+            s.background = ground;
+            s.foreground = kTotalInk;
+        }
+        if (c <= labelCol) s.align = Align::Center;
+        grid_.setStyle(c, r, s);
     }
-    for (int c = 1; c <= labelCol; ++c)
-        grid_.styleAt(c, r).align = Align::Center;
 }
 
 RequirementRowKind RequirementGrid::rowKind(int row) const {

@@ -3,6 +3,7 @@
 
 #include "terminal/frmfac.h"
 
+#include "frame/log_categories.h"
 #include "terminal/roll_label_lookup.h"
 
 #include <QtGlobal>
@@ -30,8 +31,8 @@ void FRMFAC::BTNLABELWAIT_Click() {
             }
             if (found == RollLookup::NotFound) {
                 // Deleted since (roll correction): it no longer needs a label.
-                qWarning("roll %s of the label ledger no longer exists; its label is dropped",
-                         qPrintable(rollNumber));
+                qCWarning(lcTerminal, "roll %s of the label ledger no longer exists; its label is dropped",
+                          qPrintable(rollNumber));
                 s_.labelLedger->remove(rollNumber);
                 continue;
             }

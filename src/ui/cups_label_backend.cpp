@@ -1,5 +1,6 @@
 #include "ui/cups_label_backend.h"
 
+#include "frame/log_categories.h"
 #include "labels/file_label_backend.h"
 
 #include <cups/cups.h>
@@ -21,7 +22,7 @@ QString lastCupsError() {
 }
 
 [[noreturn]] void refuse(int number, const QString& why) {
-    qWarning("CUPS: %s", qPrintable(why));
+    qCWarning(lcLabels, "CUPS: %s", qPrintable(why));
     throw PrinterError(number, why);
 }
 

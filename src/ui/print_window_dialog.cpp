@@ -82,7 +82,7 @@ void PrintWindowDialog::activate() {
 
 void PrintWindowDialog::showLabel() {
     if (!picture_ || !window_) return;
-    const QImage& label = window_->BPmanager().composedImage();
+    const QImage label = window_->labelImage();
     if (label.isNull()) return;
     picture_->setPixmap(QPixmap::fromImage(label.scaledToWidth(kPictureWidth, Qt::SmoothTransformation)));
 }

@@ -32,6 +32,25 @@ int columnPixels(double units) {
 
 } // namespace
 
+ViewBinder::ElementLook ViewBinder::lookOf(const Element& e) {
+    ElementLook l;
+    l.caption = e.caption;
+    l.background = e.background;
+    l.foreground = e.foreground;
+    l.fontSize = e.fontSize;
+    l.bold = e.bold;
+    l.wordWrap = e.wordWrap;
+    l.align = e.align;
+    l.faceLines = e.face.lines;
+    l.faceGround = e.face.ground;
+    l.faceInk = e.face.ink;
+    l.raised = e.raised;
+    l.enabled = e.enabled;
+    l.checked = e.kind == ElementKind::Option && static_cast<const Option&>(e).checked;
+    l.painted = true;
+    return l;
+}
+
 QRect pixelRect(const Twips& t) {
     return QRect(t.left / kTwipsPerPixel, t.top / kTwipsPerPixel, t.width / kTwipsPerPixel,
                  t.height / kTwipsPerPixel);
@@ -212,23 +231,39 @@ bool ViewBinder::eventFilter(QObject* watched, QEvent* event) {
 void ViewBinder::syncGrid(Grid* g, QTableView* view) {
     if (g->repaintSuspended) return;
     auto* model = static_cast<GridModel*>(view->model());
-    quint64& seen = gridRevision_[g];
-    if (seen != g->revision) {
-        seen = g->revision;
+    GridSeen& seen = gridSeen_[g];
+    if (seen.layout != g->layoutRevision || seen.spans != g->spans) {
+        // Rows, columns, heights or merged blocks changed: the view starts over from the grid.
+        seen.layout = g->layoutRevision;
+        seen.revision = g->revision;
+        seen.spans = g->spans;
+        g->takeChangedRows();
         model->refresh();
         view->clearSpans();
         for (const Grid::Span& s : g->spans)
             if (s.rowCount > 1) view->setSpan(s.row - 1, s.col - 1, s.rowCount, 1);
-        for (int c = 0; c < g->columnCount(); ++c) {
-            view->setColumnHidden(c, g->columns[c].hidden);
-            view->setColumnWidth(c, columnPixels(g->columns[c].width));
-        }
         if (g->defaultRowHeight > 0)
             view->verticalHeader()->setDefaultSectionSize(static_cast<int>(g->defaultRowHeight));
+        // Row by row the header would work out each row's place on screen; it does that once afterwards.
+        QHeaderView* rows = view->verticalHeader();
+        const bool updates = rows->updatesEnabled();
+        rows->setUpdatesEnabled(false);
         for (int r = 1; r <= g->rowCount() && r <= 2000; ++r) {
             const double h = g->rowHeight(r);
             if (h > 0 && h != g->defaultRowHeight) view->setRowHeight(r - 1, static_cast<int>(h));
         }
+        rows->setUpdatesEnabled(updates);
+    } else if (seen.revision != g->revision) {
+        // Only cells or their looks changed (a memo typed into a step): redraw just those rows.
+        seen.revision = g->revision;
+        const auto [first, last] = g->takeChangedRows();
+        if (first > 0 && g->columnCount() > 0)
+            emit model->dataChanged(model->index(first - 1, 0), model->index(last - 1, g->columnCount() - 1));
+    }
+    for (int c = 0; c < g->columnCount(); ++c) {
+        if (view->isColumnHidden(c) != g->columns[c].hidden) view->setColumnHidden(c, g->columns[c].hidden);
+        const int width = columnPixels(g->columns[c].width);
+        if (!g->columns[c].hidden && view->columnWidth(c) != width) view->setColumnWidth(c, width);
     }
     view->horizontalHeader()->setVisible(g->showHeader);
     if (g->leftColumn >= 1 && g->leftColumn <= g->columnCount()) {
@@ -277,7 +312,15 @@ void ViewBinder::syncElement(Element* e) {
             syncGrid(static_cast<Grid*>(e), static_cast<QTableView*>(w));
             break;
         default:
-            if (e->isShown()) w->update();
+            // Repaint only what changed: a window of a few hundred elements is not redrawn after every tap.
+            if (e->isShown()) {
+                ElementLook now = lookOf(*e);
+                ElementLook& seen = looks_[e];
+                if (!(seen == now)) {
+                    seen = std::move(now);
+                    w->update();
+                }
+            }
             break;
         }
     }

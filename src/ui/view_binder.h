@@ -36,6 +36,21 @@ class ViewBinder : public QObject {
     static void deliver(const std::function<void()>& callback);
 
   private:
+    // Everything an element's own painting shows; a widget is repainted when it differs from the last one.
+    struct ElementLook {
+        QString caption;
+        std::optional<Rgb> background, foreground;
+        double fontSize = 0;
+        bool bold = false, wordWrap = false;
+        Align align = Align::Left;
+        QStringList faceLines;
+        Rgb faceGround, faceInk;
+        bool raised = false, enabled = true, checked = false;
+        bool painted = false; // false until the first look is taken
+        friend bool operator==(const ElementLook&, const ElementLook&) = default;
+    };
+    static ElementLook lookOf(const Element& e);
+
     QWidget* build(Element* e, QWidget* parent);
     void syncElement(Element* e);
     void syncGrid(Grid* g, QTableView* view);
@@ -45,7 +60,13 @@ class ViewBinder : public QObject {
     QWidget* host_;
     std::map<const Element*, QWidget*> widgets_;
     std::map<QObject*, Element*> elementOf_;
-    std::map<const Grid*, quint64> gridRevision_;
+    // What each grid's view last showed: its layout and cell revisions and its merged blocks.
+    struct GridSeen {
+        quint64 layout = ~quint64(0), revision = ~quint64(0);
+        std::vector<Grid::Span> spans;
+    };
+    std::map<const Grid*, GridSeen> gridSeen_;
+    std::map<const Element*, ElementLook> looks_;
     quint64 focusRevision_ = 0;
     bool busyPointer_ = false;
     std::vector<QTimer*> timers_;

@@ -236,8 +236,12 @@ TEST_F(DemoPlant, TheSummaryTriggersBelongToTheDemoDatabaseOnly) {
     };
     EXPECT_EQ(triggers(provider->Connection()), 3);
     QTemporaryDir plain;
-    auto plant = openPlant(Engine::Embedded, plain.filePath(QStringLiteral("plant.db")));
-    QSqlDatabase d = plant->Connection();
+    DatabaseOptions o;
+    o.file = plain.filePath(QStringLiteral("plant.db"));
+    o.createFile = true;
+    ConnectionProvider plant(o);
+    ASSERT_TRUE(plant.Open()) << plant.lastError().toStdString();
+    QSqlDatabase d = plant.Connection();
     QString error;
     ASSERT_TRUE(createPlantTables(d, &error)) << error.toStdString();
     EXPECT_EQ(triggers(d), 0) << "the plant schema keeps no summary of its own";

@@ -18,11 +18,11 @@ grep -q "rollterm.scale: scale not connected" "$work/rollterm.log" || fail "the 
 shot 02-start-not-connected
 
 rolls_before=$(sql "SELECT COUNT(*) FROM MK_DAYMAKE")
-tap $SECTION1_X $SECTION1_Y
-tap $MACHINE1_X $MACHINE1_Y
-tap $ORDER1_X $ORDER1_Y 1.5
+tap_on "BTN_S(1)"
+tap_on "BTN_HO(1)"
+tap_on "BTNORD(1)" 1.5
 shot 03-entry-without-weight
-tap $SAVE_X $SAVE_Y 1.0
+tap_on BTNSAVE 1.0
 shot 04-weight-message
 [ "$(sql "SELECT COUNT(*) FROM MK_DAYMAKE")" -eq "$rolls_before" ] || fail "a roll was saved without a scale"
 xdotool key Return   # closes the weight message; the entry stays open
@@ -36,7 +36,7 @@ sleep 1.5   # the scale sends twice a second
 shot 05-entry-new-weight
 
 last_rowid=$(sql "SELECT IFNULL(MAX(rowid), 0) FROM MK_DAYMAKE")
-tap $SAVE_X $SAVE_Y 1.0
+tap_on BTNSAVE 1.0
 sleep 4   # the label window stays three seconds
 shot 06-after-save
 IFS='|' read -r roll real_kg <<< "$(sql "SELECT ROLL_NUM, REAL_KG FROM MK_DAYMAKE WHERE rowid > $last_rowid")"

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,7 +40,12 @@ TEST_F(PrintWindowDialogTest, ShowsTheLabelWhilePrintingAndClosesAfterTheWait) {
         if (!shown) return;
         title = shown->windowTitle();
         modal = shown->isModal() && shown->isVisible();
+        // The label is drawn off the user-interface thread; the wait's events bring it to the window.
         const auto* picture = shown->findChild<QLabel*>(QStringLiteral("BPmanager"));
+        QElapsedTimer waited;
+        waited.start();
+        while (picture && picture->pixmap().isNull() && waited.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         showsLabel = picture && !picture->pixmap().isNull();
     };
     window.showModal();

@@ -95,6 +95,28 @@ TEST_F(Dialog, QueryButtonFillsTheGridAndTheMemoEditIsSavedWithF3) {
     EXPECT_EQ(messages.last().title, QStringLiteral("저장완료"));
 }
 
+TEST_F(Dialog, AMemoEditRedrawsItsStepWithoutStartingTheGridOver) {
+    QTest::mouseClick(widget("BTNQUERY"), Qt::LeftButton);
+    auto* grid = widget<QTableView>("SS");
+    QAbstractItemModel* model = grid->model();
+    int resets = 0;
+    int firstChanged = -1, lastChanged = -1;
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& a, const QModelIndex& b) {
+                         if (a.column() <= 14 && b.column() >= 14) {
+                             firstChanged = firstChanged < 0 ? a.row() : std::min(firstChanged, a.row());
+                             lastChanged = std::max(lastChanged, b.row());
+                         }
+                     });
+    ASSERT_TRUE(model->setData(model->index(1, 14), QStringLiteral("급함"), Qt::EditRole));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets, 0) << "an edit redraws its rows only";
+    EXPECT_EQ(firstChanged, 0) << "the step's first row is redrawn too";
+    EXPECT_EQ(lastChanged, 1);
+    EXPECT_EQ(model->index(0, 14).data().toString(), QStringLiteral("급함"));
+}
+
 TEST_F(Dialog, AMemoTypedIntoTheCellEditorIsSaved) {
     QTest::mouseClick(widget("BTNQUERY"), Qt::LeftButton);
     auto* grid = widget<QTableView>("SS");
