@@ -243,7 +243,8 @@ int reqlogChild(const QString& file, int rows) {
     sqlite3_trace_v2(handleOf(db), SQLITE_TRACE_STMT, &Recorder::trace, &recorder);
     recorder.on = true;
     t.restart();
-    rowsDb.OpenRecordset(requirementCallText(dialog.logic().criteria()));
+    if (!rowsDb.OpenRecordset(requirementCallText(dialog.logic().criteria())))
+        qWarning().noquote() << "requirement query failed:" << rowsDb.lastError();
     const double procedureMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
     recorder.on = false;
     sqlite3* bare = nullptr;
@@ -424,7 +425,7 @@ int main(int argc, char** argv) {
     access.SetConnection(provider);
     auto throughAccess = [&](const QStringList& texts) {
         for (const QString& sql : texts) {
-            access.OpenRecordset(sql);
+            if (!access.OpenRecordset(sql)) qWarning().noquote() << "query failed:" << access.lastError();
             access.CloseRecordset();
         }
     };
