@@ -273,10 +273,18 @@ bool DbAccess::prepare(const QString& sql, QString& out) {
     return true;
 }
 
+// The embedded engine's prepared statements, while the connection is sound; a closed or lost connection takes
+// the ordinary path, which reopens it (and with it the cache) or reports the loss.
+StatementCache* DbAccess::healthyStatementCache() const {
+    ConnectionProvider& p = provider();
+    return p.isOpen() && !p.isLost() ? p.statementCache() : nullptr;
+}
+
 bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     CloseRecordset();
-    if (StatementCache* cache = provider().statementCache()) {
+    if (StatementCache* cache = healthyStatementCache()) {
         if (statementObserver) statementObserver(sql);
+        lastLost_ = false;
         if (!cache->run(sql, &rows_, &columns_, nullptr, lastError_)) return false;
         open_ = true;
         current_ = rows_.empty() ? -1 : 0;
@@ -357,8 +365,9 @@ bool DbAccess::CloseRecordset() {
 
 bool DbAccess::Execute(const QString& sql) {
     rowsAffected_ = -1;
-    if (StatementCache* cache = provider().statementCache()) {
+    if (StatementCache* cache = healthyStatementCache()) {
         if (statementObserver) statementObserver(sql);
+        lastLost_ = false;
         return cache->run(sql, nullptr, nullptr, &rowsAffected_, lastError_);
     }
     QString text;

@@ -130,6 +130,7 @@ class DbAccess {
     ConnectionProvider& provider() const;
     bool prepare(const QString& sql, QString& out);
     bool serverTransactions() const;
+    StatementCache* healthyStatementCache() const;
     bool runTransactionStatement(const QString& what, const QString& statement);
     // Records a failed step: its reason (driver message, password masked) in lastError() and the log, and
     // whether it means the connection is lost.
