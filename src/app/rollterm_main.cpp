@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
     services.localAddress = [&settings] { return localIpv4Address(settings.networkInterface); };
 
     if (settings.registerDataSource)
-        services.registerDataSource = [configDir] { RegisterDataSource(configDir); };
+        services.registerDataSource = [configDir, &settings] {
+            RegisterDataSource(configDir, settings.databasePort, settings.tdsVersion);
+        };
     services.closeProgram = [] {
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     };

@@ -20,7 +20,7 @@ void ensureSystemOdbcIni() {
 
 } // namespace
 
-void RegisterDataSource(const QString& configDir) {
+void RegisterDataSource(const QString& configDir, const QString& port, const QString& tdsVersion) {
     const QByteArray database = ReadSiteSetting(configDir, 4).toUtf8();
     const QByteArray user = ReadSiteSetting(configDir, 2).toUtf8();
     const QByteArray server = ReadSiteSetting(configDir, 1).toUtf8();
@@ -36,16 +36,17 @@ void RegisterDataSource(const QString& configDir) {
     SQLSetConfigMode(ODBC_SYSTEM_DSN);
     // Writing the DSN replaces any earlier section of that name, so no key is left twice.
     if (SQLWriteDSNToIni(kDataSourceName, kDataSourceDriver)) {
+        const QByteArray portText = port.toUtf8(), versionText = tdsVersion.toUtf8();
         auto write = [](const char* key, const QByteArray& value) {
             SQLWritePrivateProfileString(kDataSourceName, key, value.constData(), "ODBC.INI");
         };
         write("Description", kDataSourceDescription);
-        // The route to the server: TCP port 1433 and protocol version 7.0. An empty server setting leaves the
-        // server name empty, so the route and the version stand as the data source's defaults, as the SQL
+        // The route to the server: TCP port (1433) and protocol version (7.0). An empty server setting leaves
+        // the server name empty, so the route and the version stand as the data source's defaults, as the SQL
         // Server client keeps them for an unnamed server.
         write("Server", server);
-        write("Port", "1433");
-        write("TDS_Version", "7.0");
+        write("Port", portText);
+        write("TDS_Version", versionText);
         write("Database", database);
         write("LastUser", user);
         // Korean names and texts arrive intact only in UTF-8 (FreeTDS defaults to Latin-1).

@@ -16,6 +16,8 @@ inline constexpr const char* kDataSourceDescription = "DSN for VQCONF Report";
 // entry of the same name, so repeated starts leave one entry. Without the right to write the configuration
 // nothing is written and nothing is reported. The password is never read nor written. An unreadable site file
 // raises the AppError of ReadSiteSetting (start-up has read the same file just before).
-void RegisterDataSource(const QString& configDir);
+// `port` and `tdsVersion` are the route to the server: 1433 and 7.0 unless the terminal settings name others.
+void RegisterDataSource(const QString& configDir, const QString& port = QStringLiteral("1433"),
+                        const QString& tdsVersion = QStringLiteral("7.0"));
 
 } // namespace rollterm

@@ -15,6 +15,8 @@
 #include <QSqlResult>
 #include <QVariant>
 
+#include <algorithm>
+
 #include <sql.h>
 #include <sqlext.h>
 
@@ -22,10 +24,16 @@ namespace rollterm {
 namespace {
 QAtomicInt connectionCounter;
 
+// Qt's ODBC driver hands out its handles as "SQLHANDLE" or, in Qt 6.4, as a plain "void*".
+bool isOdbcHandle(const QVariant& handle) {
+    return handle.isValid() &&
+           (qstrcmp(handle.typeName(), "SQLHANDLE") == 0 || qstrcmp(handle.typeName(), "void*") == 0);
+}
+
 // The SQLSTATE of the first diagnostic record of an ODBC handle as the Qt driver hands it out ("SQLHANDLE");
 // empty for other drivers. Class 08 means the link to the server is gone.
 QString odbcState(const QVariant& handle, SQLSMALLINT kind) {
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0) return {};
+    if (!isOdbcHandle(handle)) return {};
     SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.constData());
     if (!h) return {};
     SQLCHAR state[6] = {};
@@ -39,10 +47,42 @@ QString odbcState(const QVariant& handle, SQLSMALLINT kind) {
 
 // The embedded engine reports refused statements as connection errors too, so for it only a closed
 // connection counts as lost.
+// Whether the ODBC driver holds the connection for dead (FreeTDS does once its socket is gone, even where the
+// statement's diagnostics carry no class 08 state, as after an end of file in the middle of an answer).
+bool odbcConnectionDead(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!isOdbcHandle(handle)) return false;
+    SQLHANDLE h = *static_cast<const SQLHANDLE*>(handle.constData());
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return h && SQL_SUCCEEDED(SQLGetConnectAttr(h, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
+// FreeTDS's own numbers for a link that failed under a statement: timed out (20003), read or write failed
+// (20004, 20006), end of file from the server (20017). The statement's diagnostics then carry no class 08
+// state, yet whatever the statement was (a commit included) may or may not have reached the server.
+bool isFreeTdsLinkError(const QSqlError& e) {
+    static const QStringList numbers{QStringLiteral("20003"), QStringLiteral("20004"),
+                                     QStringLiteral("20006"), QStringLiteral("20017")};
+    const QStringList codes = e.nativeErrorCode().split(u';');
+    return std::any_of(codes.begin(), codes.end(),
+                       [](const QString& c) { return numbers.contains(c.trimmed()); });
+}
+
 bool isConnectionLost(const QSqlDatabase& db, const QSqlError& e, const QString& sqlState) {
     if (!db.isOpen()) return true;
     if (db.driverName() != u"QODBC") return false;
-    return e.type() == QSqlError::ConnectionError || sqlState.startsWith(u"08");
+    return e.type() == QSqlError::ConnectionError || sqlState.startsWith(u"08") || odbcConnectionDead(db) ||
+           isFreeTdsLinkError(e);
+}
+
+// A value as text: NULL as empty text; a server date-time as SQL Server writes it ("2026-12-11 08:10:00.000",
+// the form the embedded plant file holds), not in Qt's ISO form with a "T".
+QString fieldText(const QVariant& v) {
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return v.toString();
 }
 
 // A statement on one log line.
@@ -84,10 +124,15 @@ QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
     } else {
         // Every site value in braces: a password may hold ";" or "}". Timeout is FreeTDS's query timeout
         // (seconds a statement waits for the server), so a hung server cannot freeze the panel.
-        s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + odbcBraced(Server) +
-            u";PORT=1433;DATABASE=" + odbcBraced(Database) + u";UID=" + odbcBraced(UserId) + u";PWD=" +
-            (withPassword ? odbcBraced(Password) : QStringLiteral("****")) +
-            u";TDS_Version=7.0;ClientCharset=UTF-8;";
+        const QString login = u"UID=" + odbcBraced(UserId) + u";PWD=" +
+                              (withPassword ? odbcBraced(Password) : QStringLiteral("****")) + u';';
+        if (!options_.dataSource.isEmpty())
+            // The registered data source names the server, port, protocol version, database and charset.
+            s = u"DSN=" + options_.dataSource + u';' + login;
+        else
+            s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + odbcBraced(Server) + u";PORT=" +
+                QString::number(options_.port) + u";DATABASE=" + odbcBraced(Database) + u';' + login +
+                u"TDS_Version=" + options_.tdsVersion + u";ClientCharset=UTF-8;";
         if (options_.statementTimeoutSeconds > 0)
             s += u"Timeout=" + QString::number(options_.statementTimeoutSeconds) + u';';
     }
@@ -115,7 +160,11 @@ bool ConnectionProvider::Open() {
                           ? QSqlDatabase::database(connectionName_, false)
                           : QSqlDatabase::addDatabase(qtDriver, connectionName_);
     if (odbc) {
-        db.setDatabaseName(odbcConnectionString(true));
+        // Qt's ODBC driver puts "DSN=" before a text without DRIVER= or SERVER=, so a data source goes
+        // without it. The driver gets the text with its terminating NUL counted: the text ends with a
+        // separator, or the last value would arrive with a NUL on it.
+        const QString text = odbcConnectionString(true);
+        db.setDatabaseName(options_.dataSource.isEmpty() ? text : text.mid(4));
         QString connectOptions =
             QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10");
         if (options_.statementTimeoutSeconds > 0)
@@ -255,6 +304,9 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     if (!prepare(sql, text)) return false;
     QSqlQuery q(provider().Connection());
     q.setForwardOnly(true);
+    // Numbers as numbers: Qt's ODBC driver would otherwise fetch a float as the driver's text ("880.0"
+    // through FreeTDS where the embedded engine gives "880").
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
         return fail(QStringLiteral("query"), q.lastError().text(),
@@ -269,7 +321,7 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
         row.reserve(cols);
         for (int c = 0; c < cols; ++c) {
             const QVariant v = q.value(c);
-            row << (v.isNull() ? QString() : v.toString());
+            row << fieldText(v);
         }
         rows_.push_back(std::move(row));
     }
@@ -332,6 +384,8 @@ bool DbAccess::Execute(const QString& sql) {
     QString text;
     if (!prepare(sql, text)) return false;
     QSqlQuery q(provider().Connection());
+    // Forward-only: on SQL Server a scrollable statement would go through a server cursor.
+    q.setForwardOnly(true);
     if (!q.exec(text)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
         return fail(QStringLiteral("statement"), q.lastError().text(),
@@ -339,6 +393,26 @@ bool DbAccess::Execute(const QString& sql) {
     }
     rowsAffected_ = q.numRowsAffected();
     return true;
+}
+
+// On SQL Server the transaction statements go as batches of their own while the connection stays in
+// autocommit: one round trip each. Switching the ODBC connection's autocommit off and on instead costs the
+// driver an extra request per transaction (FreeTDS: a begin, then "commit and begin again", then a rollback
+// when autocommit comes back).
+bool DbAccess::runTransactionStatement(const QString& what, const QString& statement) {
+    QSqlQuery q(provider().Connection());
+    q.setForwardOnly(true);
+    if (!q.exec(statement)) {
+        const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        return fail(what, q.lastError().text(),
+                    isConnectionLost(provider().Connection(), q.lastError(), state), statement);
+    }
+    return true;
+}
+
+bool DbAccess::serverTransactions() const {
+    const DatabaseOptions& o = provider().options();
+    return o.driver == u"odbc" && o.odbcDialect == u"tsql";
 }
 
 bool DbAccess::BeginTrans() {
@@ -352,6 +426,10 @@ bool DbAccess::BeginTrans() {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             return fail(QStringLiteral("begin transaction"), q.lastError().text(), false);
+    } else if (serverTransactions()) {
+        if (!runTransactionStatement(QStringLiteral("begin transaction"),
+                                     QStringLiteral("BEGIN TRANSACTION")))
+            return false;
     } else if (!db.transaction()) {
         return transactionFailed(QStringLiteral("begin transaction"), db);
     }
@@ -362,6 +440,12 @@ bool DbAccess::BeginTrans() {
 bool DbAccess::CommitTrans() {
     lastLost_ = false;
     if (beforeCommit) beforeCommit();
+    if (serverTransactions()) {
+        if (!runTransactionStatement(QStringLiteral("commit"), QStringLiteral("COMMIT TRANSACTION")))
+            return false;
+        inTransaction_ = false;
+        return true;
+    }
     QSqlDatabase db = provider().Connection();
     if (!db.commit()) return transactionFailed(QStringLiteral("commit"), db);
     inTransaction_ = false;
@@ -370,6 +454,16 @@ bool DbAccess::CommitTrans() {
 
 bool DbAccess::RollbackTrans() {
     lastLost_ = false;
+    if (serverTransactions()) {
+        inTransaction_ = false;
+        // The server may have ended the transaction itself (a deadlock victim is rolled back).
+        if (!runTransactionStatement(QStringLiteral("rollback"),
+                                     QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"))) {
+            provider().markLost(lastError_);
+            return false;
+        }
+        return true;
+    }
     QSqlDatabase db = provider().Connection();
     // Whatever the answer, the terminal is done with this transaction; one that the server could not roll
     // back ends with the connection, which is then reopened.

@@ -30,7 +30,10 @@ struct DatabaseOptions {
     QString file;                              // sqlite: the database file
     QString odbcDriver = QStringLiteral("FreeTDS");
     QString odbcDialect = QStringLiteral("tsql"); // tsql: statements go as written; sqlite: translated
-    QString connectOptions;                       // extra ODBC connection string pieces
+    QString dataSource; // odbc: connect through this data source (server, port, version, database, charset)
+    int port = 1433;    // odbc without a data source: the server's TCP port
+    QString tdsVersion = QStringLiteral("7.0"); // odbc without a data source: the protocol version
+    QString connectOptions;                     // extra ODBC connection string pieces
     // The longest a statement may wait for the server before it fails (ODBC); 0 waits without bound.
     int statementTimeoutSeconds = 30;
     // sqlite: make the file when it does not exist (the demo generator and tests). A terminal never does: a
@@ -130,6 +133,8 @@ class DbAccess {
     bool connectionReady(const QString& sql);
     // Runs a statement of the embedded engine through its prepared shapes; a failure goes through fail().
     bool runCached(StatementCache& cache, const QString& what, const QString& sql, bool rows);
+    bool serverTransactions() const;
+    bool runTransactionStatement(const QString& what, const QString& statement);
     // Records a failed step: its reason (driver message, password masked) in lastError() and the log, and
     // whether it means the connection is lost.
     bool fail(const QString& what, const QString& reason, bool connectionLost, const QString& sql = {});

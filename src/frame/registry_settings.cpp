@@ -75,6 +75,9 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
     get("DB_FILE", s.databaseFile);
     get("ODBC_DRIVER", s.odbcDriver);
     get("ODBC_DIALECT", s.odbcDialect);
+    get("ODBC_DSN", s.odbcDataSource);
+    get("DB_PORT", s.databasePort);
+    get("TDS_VERSION", s.tdsVersion);
     get("NET_INTERFACE", s.networkInterface);
     get("STATE_DIR", s.stateDir);
     QString timeout;

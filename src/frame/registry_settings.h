@@ -31,6 +31,9 @@ struct TerminalSettings {
         QStringLiteral("plant.db");                 // DB_FILE: the embedded database (relative to the folder)
     QString odbcDriver = QStringLiteral("FreeTDS"); // ODBC_DRIVER: the unixODBC driver name
     QString odbcDialect = QStringLiteral("tsql");   // ODBC_DIALECT: tsql (SQL Server), sqlite (test path)
+    QString odbcDataSource;                         // ODBC_DSN: connect through this data source (odbc)
+    QString databasePort = QStringLiteral("1433");  // DB_PORT: the SQL Server's TCP port (connection and DSN)
+    QString tdsVersion = QStringLiteral("7.0");     // TDS_VERSION: protocol version (connection and DSN)
     QString networkInterface;                       // NET_INTERFACE: where the terminal's address is read
     int statementTimeoutSeconds =
         30;                         // DB_STATEMENT_TIMEOUT: longest wait for the server per statement (ODBC)

@@ -23,6 +23,9 @@ DatabaseOptions databaseOptions(const TerminalSettings& settings) {
     o.file = settings.databaseFile;
     o.odbcDriver = settings.odbcDriver;
     o.odbcDialect = settings.odbcDialect;
+    o.dataSource = settings.odbcDataSource;
+    o.port = settings.databasePort.toInt();
+    o.tdsVersion = settings.tdsVersion;
     o.statementTimeoutSeconds = settings.statementTimeoutSeconds;
     return o;
 }

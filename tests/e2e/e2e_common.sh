@@ -18,8 +18,12 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# ROLLTERM_E2E_DB=freetds runs the same road over the production path: the terminal reaches the plant file
+# through the data source it registers (FreeTDS, TDS_VERSION as ROLLTERM_TDS_VERSION, default 7.0) and the
+# tests' TDS server (ROLLTERM_TDS_SERVER); every lot of the plant gets a Korean name on the way.
+db_mode=${ROLLTERM_E2E_DB:-sqlite}
+
 start_plant() {
-  echo "demo" | "$bin/rollterm-siteconf" write --config-dir "$work" --server localhost --user demo --database KNITDEMO
   cat > "$work/registry.ini" <<INI
 [VQCONF_VIZA]
 DB_FILE=plant.db
@@ -31,6 +35,40 @@ INI
   "$bin/rollterm-demo-plant" --database "$work/plant.db" --seed 7 > "$work/plant.log"
   export ODBCSYSINI="$work/odbc"
   touch "$work/odbc/odbc.ini" "$work/odbc/odbcinst.ini"
+  if [ "$db_mode" = freetds ]; then
+    start_tds_server
+  else
+    echo "demo" | "$bin/rollterm-siteconf" write --config-dir "$work" --server localhost --user demo --database KNITDEMO
+  fi
+}
+
+start_tds_server() {
+  for t in MK_LOT_IPHA MK_ROLL_ORDER MK_DAYMAKE MK_DAYMAKE_MAIN; do
+    sql "UPDATE $t SET LOT_NO = '로트' || LOT_NO WHERE LOT_NO <> ''"
+  done
+  printf '[FreeTDS]\nDescription=TDS driver\nDriver=libtdsodbc.so\n' > "$work/odbc/odbcinst.ini"
+  "${ROLLTERM_TDS_SERVER:?the TDS test server program}" --plant "$work/plant.db" --record "$work/tds-record.jsonl" \
+    --user terminal --password knit --database KNITPROD > "$work/tds.port" 2> "$work/tds.log" &
+  pids+=($!)
+  for _ in $(seq 50); do [ -s "$work/tds.port" ] && break; sleep 0.1; done
+  tds_port=$(awk '/^port /{print $2}' "$work/tds.port")
+  [ -n "$tds_port" ] || fail "the TDS test server did not start"
+  echo "knit" | "$bin/rollterm-siteconf" write --config-dir "$work" --server 127.0.0.1 --user terminal --database KNITPROD
+  cat >> "$work/registry.ini" <<INI
+DB_DRIVER=odbc
+ODBC_DSN=VQCONF_VIZA
+DB_PORT=$tds_port
+TDS_VERSION=${ROLLTERM_TDS_VERSION:-7.0}
+INI
+}
+
+# A first start of the terminal registers the data source it connects through; it is then ended.
+register_data_source() {
+  "$bin/rollterm" --config-dir "$work" --lock-dir "$work" > "$work/rollterm-register.log" 2>&1 &
+  local pid=$!
+  for _ in $(seq 100); do grep -q '^\[VQCONF_VIZA\]' "$work/odbc/odbc.ini" 2>/dev/null && break; sleep 0.1; done
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  grep -q "^Port *= *$tds_port" "$work/odbc/odbc.ini" || fail "the terminal did not register its data source"
 }
 
 start_scale() {  # weight in kg
@@ -48,6 +86,7 @@ start_terminal() {
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=:$(head -1 "$work/display")
   for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
+  [ "$db_mode" = freetds ] && register_data_source
   "$bin/rollterm" --config-dir "$work" --lock-dir "$work" > "$work/rollterm.log" 2>&1 &
   terminal_pid=$!
   pids+=($terminal_pid)

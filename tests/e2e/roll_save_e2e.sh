@@ -37,6 +37,16 @@ IFS='|' read -r roll real_kg count <<< "$(sql "SELECT ROLL_NUM, REAL_KG, THIS_CO
 [ "$real_kg" = "18.4" ] || fail "scale weight stored as $real_kg"
 [ "${count%.0}" = "10" ] || fail "the roll counter typed on the keypad is stored as '$count'"
 
+if [ "$db_mode" = freetds ]; then
+  # The lot came to the terminal through FreeTDS and went back in the insert: it must be the order's lot,
+  # Korean bytes unchanged.
+  lot=$(sql "SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = '$roll'")
+  [[ "$lot" == 로트* ]] || fail "the saved lot '$lot' lost its Korean name"
+  [ "$(sql "SELECT COUNT(*) FROM MK_ROLL_ORDER WHERE hex(LOT_NO) = (SELECT hex(LOT_NO) FROM MK_DAYMAKE WHERE ROLL_NUM = '$roll')")" -ge 1 ] ||
+    fail "the saved lot '$lot' is not byte for byte an order's lot"
+  grep -q 'INSERT INTO MK_DAYMAKE' "$work/tds-record.jsonl" || fail "the TDS server saw no insert"
+fi
+
 label=$(ls "$work/labels/"*.png 2>/dev/null | head -1)
 [ -n "$label" ] || fail "no label file in $work/labels"
 decoded=$(zbarimg --quiet --raw "$label" | head -1)

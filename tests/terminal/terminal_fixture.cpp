@@ -25,7 +25,8 @@ void TerminalFixture::TearDown() {
 }
 
 void TerminalFixture::startWindow() {
-    TerminalServices s{clock, messages, *provider, measurer, settings, labels};
+    TerminalServices s{clock,    messages, windowProvider ? *windowProvider : *provider,
+                       measurer, settings, labels};
     s.localAddress = [this] { return address; };
     s.labelWindow = labelWindow;
     s.labelLedger = labelLedger;

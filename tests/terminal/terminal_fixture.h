@@ -89,6 +89,8 @@ class TerminalFixture : public ::testing::Test {
     CharacterMeasurer measurer;
     RollLabelFields labels;
     std::unique_ptr<ConnectionProvider> provider;
+    // The window's connection when not the fixture's own (for example one through the ODBC driver).
+    ConnectionProvider* windowProvider = nullptr;
     DbAccess fixtureDb;
     std::unique_ptr<FRMFAC> f;
     QStringList statements;

@@ -1,0 +1,173 @@
+// rollterm-network-bench: every operator action of the main window over the production path (Qt's ODBC
+// driver, unixODBC, FreeTDS) to the tests' TDS server on the benchmark plant, with 0 ms and 5 ms added to
+// every answer of the server: statements issued, round trips on the wire and the median time of each action.
+//   rollterm-network-bench [--database FILE] [--years N] [--runs N] [--tds 7.0|7.4]
+
+#include "bench_plant.h"
+#include "frame/message_service.h"
+#include "odbc_config.h"
+#include "tds_test_server.h"
+#include "terminal/frmfac.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+using namespace rollterm;
+using namespace rollterm::tdstest;
+
+namespace {
+
+QTextStream out(stdout);
+
+class FixedClock final : public Clock {
+  public:
+    QDateTime now() const override { return bench::benchMoment(); }
+    void waitSeconds(float) override {}
+};
+
+class YesMessages final : public MessageService {
+  public:
+    BoxAnswer show(const MessageBox& box) override {
+        ++shown;
+        last = box.text;
+        return BoxAnswer::Yes;
+    }
+    int shown = 0;
+    QString last;
+};
+
+class WidthByCharacters final : public TextMeasurer {
+  public:
+    int widthTwips(const QString& text, double, bool) const override {
+        return static_cast<int>(text.size()) * 100;
+    }
+};
+
+struct Measure {
+    std::vector<double> ms;
+    int statements = 0, trips = 0, runs = 0;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString odbcFolder = useOwnOdbcConfiguration();
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    const bench::PlantOptions plant;
+    const QCommandLineOption runs(QStringLiteral("runs"), QStringLiteral("Rounds of actions per delay."),
+                                  QStringLiteral("N"), QStringLiteral("15"));
+    const QCommandLineOption version(QStringLiteral("tds"), QStringLiteral("TDS version."),
+                                     QStringLiteral("V"), QStringLiteral("7.0"));
+    p.addOptions({plant.database, plant.years, runs, version});
+    p.process(app);
+
+    const QString file = p.value(plant.database);
+    if (!bench::ensureBenchPlant(file, p.value(plant.years).toInt(), out)) return 1;
+    ServerSettings s;
+    s.plantFile = file;
+    s.serverClock = [] { return bench::benchMoment(); };
+    TdsTestServer server(s);
+    DatabaseOptions o;
+    o.driver = QStringLiteral("odbc");
+    o.port = server.start();
+    o.tdsVersion = p.value(version);
+    ConnectionProvider provider(o);
+    provider.Server = QStringLiteral("127.0.0.1");
+    provider.UserId = s.user;
+    provider.Password = s.password;
+    provider.Database = s.database;
+    if (!provider.Open()) {
+        out << "cannot connect: " << provider.lastError() << '\n';
+        return 1;
+    }
+    FixedClock clock;
+    YesMessages messages;
+    WidthByCharacters measurer;
+    RollLabelFields labels;
+    TerminalSettings settings;
+    TerminalServices services{clock, messages, provider, measurer, settings, labels};
+    services.localAddress = [] { return QStringLiteral("10.0.0.150"); };
+    FRMFAC f(services);
+    f.Form_Load();
+    f.Form_Activate();
+    f.Timer1_Timer();
+    FrmfacView& v = f.view();
+    int statements = 0;
+    f.terminalDb()->statementObserver = [&statements](const QString&) { ++statements; };
+
+    const QStringList actions{QStringLiteral("section"),    QStringLiteral("machine (board)"),
+                              QStringLiteral("take-up"),    QStringLiteral("save"),
+                              QStringLiteral("shift list"), QStringLiteral("roll opened"),
+                              QStringLiteral("correction"), QStringLiteral("deletion")};
+    const int n = std::clamp(p.value(runs).toInt(), 1, 40);
+    out << "plant " << file << ", TDS " << o.tdsVersion << ", " << n << " rounds per delay\n";
+    out << "| action | delay ms | statements | round trips | median ms |\n|---|---|---|---|---|\n";
+    for (int delay : {0, 5}) {
+        Faults faults;
+        faults.delayMs = delay;
+        server.setFaults(faults);
+        std::map<QString, Measure> m;
+        auto time = [&](const QString& action, auto&& handler) {
+            const int st = statements;
+            const size_t before = server.records().size();
+            QElapsedTimer t;
+            t.start();
+            handler();
+            Measure& x = m[action];
+            x.ms.push_back(t.nsecsElapsed() / 1e6);
+            x.statements += statements - st;
+            x.trips += static_cast<int>(server.records().size() - before);
+            ++x.runs;
+        };
+        for (int r = 0; r < n; ++r) {
+            time(QStringLiteral("section"), [&] { f.BTN_S_Click(1); });
+            std::vector<int> buttons;
+            for (int i = 1; i <= 60; ++i)
+                if (v.BTN_HO[i]->visible) buttons.push_back(i);
+            if (buttons.empty()) return 1;
+            const int button = buttons[(r + delay) % buttons.size()];
+            time(QStringLiteral("machine (board)"), [&] { f.BTN_HO_Click(button); });
+            int slot = 0;
+            for (int i = 1; i <= 5 && !slot; ++i)
+                if (v.SPORD[i]->visible && v.BTNORD[i]->background != kOrderAlert) slot = i;
+            if (!slot) continue;
+            time(QStringLiteral("take-up"), [&] { f.BTNORD_Click(slot); });
+            if (!v.SP4->visible) continue;
+            v.LBLWEIGHT->caption = QStringLiteral("18.4kg");
+            time(QStringLiteral("save"), [&] { f.BTNSAVE_Click(); });
+            f.BTN_S_Click(1);
+            f.BTN_HO_Click(button);
+            time(QStringLiteral("shift list"), [&] { f.BTNSNOW_Click(); });
+            time(QStringLiteral("roll opened"), [&] { f.SS1_Click(3, 1); });
+            if (!v.SP4->visible) continue;
+            time(QStringLiteral("correction"), [&] { f.BTNMOD_Click(); });
+            f.BTN_S_Click(1);
+            f.BTN_HO_Click(button);
+            f.BTNSNOW_Click();
+            f.SS1_Click(3, 1);
+            if (!v.SP4->visible) continue;
+            time(QStringLiteral("deletion"), [&] { f.BTNDEL_Click(); });
+        }
+        for (const QString& a : actions) {
+            const Measure& x = m[a];
+            if (!x.runs) continue;
+            out << "| " << a << " | " << delay << " | " << double(x.statements) / x.runs << " | "
+                << double(x.trips) / x.runs << " | " << QString::number(median(x.ms), 'f', 1) << " |\n";
+        }
+    }
+    if (messages.shown) out << "messages shown: " << messages.shown << ", last: " << messages.last << '\n';
+    return 0;
+}

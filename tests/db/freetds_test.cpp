@@ -1,0 +1,338 @@
+// The production database path for real: DbAccess through Qt's ODBC driver, unixODBC and the FreeTDS driver
+// to the test TDS server, which answers from the fixture plant through the T-SQL dialect adapter.
+#include "plant_fixture.h"
+
+#include "frame/data_source_registration.h"
+#include "frame/site_config.h"
+#include "support/test_files.h"
+
+#include "odbc_config.h"
+#include "tds_test_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+using namespace rollterm;
+using namespace rollterm::testing;
+using namespace rollterm::tdstest;
+
+namespace {
+
+// unixODBC reads its configuration folder at the first ODBC call of the program.
+const QString odbcFolder = useOwnOdbcConfiguration();
+
+using Rows = std::vector<QStringList>;
+
+// A query straight on the plant file, past the server.
+Rows fileRows(const QString& file, const QString& sql) {
+    Rows out;
+    const QString name = QStringLiteral("direct-") + file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(sql);
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c).toString();
+            out.push_back(row);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+void execFile(const QString& file, const QString& sql) {
+    const QString name = QStringLiteral("direct-exec-") + file;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+class FreeTds : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        file = dir.filePath(QStringLiteral("plant.db"));
+        createFixturePlant(file);
+        ServerSettings s;
+        s.plantFile = file;
+        s.serverClock = [this] { return serverNow; };
+        server = std::make_unique<TdsTestServer>(s);
+        port = server->start();
+    }
+
+    std::unique_ptr<ConnectionProvider> connect(const QString& password = QStringLiteral("knit")) {
+        DatabaseOptions o;
+        o.driver = QStringLiteral("odbc");
+        o.port = port;
+        o.tdsVersion = QString::fromLatin1(GetParam());
+        auto p = std::make_unique<ConnectionProvider>(o);
+        p->Server = QStringLiteral("127.0.0.1");
+        p->UserId = QStringLiteral("terminal");
+        p->Password = password;
+        p->Database = QStringLiteral("KNITPROD");
+        return p;
+    }
+
+    void open() {
+        provider = connect();
+        ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
+        db.SetConnection(*provider);
+    }
+
+    QTemporaryDir dir;
+    QString file;
+    QDateTime serverNow{QDate(2026, 12, 11), QTime(18, 29, 5, 250)};
+    std::unique_ptr<TdsTestServer> server;
+    uint16_t port = 0;
+    std::unique_ptr<ConnectionProvider> provider;
+    DbAccess db;
+};
+
+TEST_P(FreeTds, LoginIsCheckedAndAnswersAreThePlantsRows) {
+    auto wrong = connect(QStringLiteral("wrong"));
+    EXPECT_FALSE(wrong->Open());
+    EXPECT_TRUE(wrong->lastError().contains(u"Login failed for user 'terminal'"))
+        << wrong->lastError().toStdString();
+    DbAccess refused;
+    refused.SetConnection(*wrong);
+    EXPECT_FALSE(refused.OpenRecordset(QStringLiteral("SELECT 1"), 1, 3))
+        << "a query on a refused login fails";
+
+    open();
+    const Rows machines =
+        rowsOf(db, QStringLiteral("SELECT MACH_CODE, MACH_NAME FROM MK_MACHINE WHERE FT_CODE = "
+                                  "'03' AND USE_YN = 'Y' ORDER BY MACH_NAME"));
+    EXPECT_EQ(machines, (Rows{{QStringLiteral("M0301"), QStringLiteral("A01")},
+                              {QStringLiteral("M0302"), QStringLiteral("A02")},
+                              {QStringLiteral("M0311"), QStringLiteral("B01")}}));
+    const std::vector<Record> records = server->records();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records[0].kind, u"login");
+    EXPECT_EQ(records[0].text, u"terminal");
+}
+
+TEST_P(FreeTds, RefusedLoginFailsTheOpenWithoutAnError) {
+    Faults f;
+    f.refuseLogins = true;
+    server->setFaults(f);
+    auto p = connect();
+    EXPECT_FALSE(p->Open());
+    EXPECT_TRUE(p->lastError().contains(u"account is disabled")) << p->lastError().toStdString();
+}
+
+TEST_P(FreeTds, KoreanTextArrivesAndComesBackByteForByte) {
+    open();
+    // 뷁 and 똠 lie outside the older Korean standard set and exist only in code page 949's extension.
+    const QString memo = QStringLiteral("원단 메모 뷁똠 ① 'x'");
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("UPDATE MK_WS_STYLE SET SOYO_MEMO = '원단 메모 뷁똠 ① ''x''' WHERE "
+                                  "PO_NO = 'PO1' AND COM_CODE = '0001' AND WS_SERL = 1 AND STEP = 2")))
+        << db.lastError().toStdString();
+    ASSERT_TRUE(db.CommitTrans()) << db.lastError().toStdString();
+    EXPECT_EQ(
+        fileRows(file, QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO1' AND STEP = 2 "
+                                      "AND WS_SERL = 1"))[0][0]
+            .toUtf8(),
+        memo.toUtf8());
+    const Rows back =
+        rowsOf(db, QStringLiteral("SELECT SOYO_MEMO, EMP_KNAME FROM MK_WS_STYLE, TCFUSER WHERE "
+                                  "PO_NO = 'PO1' AND STEP = 2 AND WS_SERL = 1 AND EMP_CODE = 'E001'"));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0][0].toUtf8(), memo.toUtf8());
+    EXPECT_EQ(back[0][1].toUtf8(), QStringLiteral("김철수").toUtf8());
+}
+
+TEST_P(FreeTds, EachColumnTypeReadsAsTheTerminalExpects) {
+    execFile(file, QStringLiteral("CREATE TABLE TYPE_PROBE (I INT, B INT, F FLOAT, R FLOAT(24), D DATETIME, "
+                                  "V VARCHAR(20), N NVARCHAR(20))"));
+    execFile(file, QStringLiteral("INSERT INTO TYPE_PROBE VALUES (42, 5000000000, 20.41, 0.25, "
+                                  "'2026-12-11 08:10:00.000', '한빛섬유', '漢字 한글'), "
+                                  "(NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    open();
+    const Rows r = rowsOf(db, QStringLiteral("SELECT I, B, F, R, D, V, N FROM TYPE_PROBE ORDER BY I DESC"));
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0], (QStringList{QStringLiteral("42"), QStringLiteral("5000000000"), QStringLiteral("20.41"),
+                                 QStringLiteral("0.25"), QStringLiteral("2026-12-11 08:10:00.000"),
+                                 QStringLiteral("한빛섬유"), QStringLiteral("漢字 한글")}));
+    EXPECT_EQ(r[1], QStringList(7, QString())) << "NULL reads as empty text in every type";
+    // A float holding a whole number reads as the embedded engine gives it.
+    EXPECT_EQ(
+        rowsOf(db, QStringLiteral("SELECT THIS_COUNT, RPM FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'")),
+        (Rows{{QStringLiteral("1500"), QStringLiteral("24")}}));
+    // Expressions: a sum is a float, a count an integer, the server clock text as the terminal builds it.
+    EXPECT_EQ(
+        rowsOf(db, QStringLiteral("SELECT SUM(WEIGHT), COUNT(*) FROM MK_DAYMAKE WHERE MACH_CODE = 'M0302'")),
+        (Rows{{QStringLiteral("42.5"), QStringLiteral("2")}}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT CONVERT(VARCHAR(20), GETDATE(), 120) ")),
+              (Rows{{QStringLiteral("2026-12-11 18:29:05")}}));
+}
+
+TEST_P(FreeTds, TransactionsCommitAndRollBackAsFreeTdsSendsThem) {
+    open();
+    const QString insert = QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, "
+                                          "ROLL_NUM, LOT_NO, RPM, THIS_COUNT, "
+                                          "WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_DATE, INS_SCODE) VALUES "
+                                          "('2026/12/11', 'M0301', 1, 'D', '%1', "
+                                          "'L-100', 24, 1500, 20, 19.9, '01', 'E001', GETDATE(), 'E001')");
+    server->clearRecords();
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute(insert.arg(u"A01-26121109"))) << db.lastError().toStdString();
+    EXPECT_EQ(db.RowsAffected(), 1);
+    ASSERT_TRUE(db.CommitTrans());
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute(insert.arg(u"A01-26121110")));
+    ASSERT_TRUE(db.RollbackTrans());
+    EXPECT_EQ(
+        fileRows(file, QStringLiteral("SELECT ROLL_NUM FROM MK_DAYMAKE WHERE ROLL_NUM LIKE 'A01-2612111%' "
+                                      "OR ROLL_NUM = 'A01-26121109'")),
+        (Rows{{QStringLiteral("A01-26121109")}}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT @@TRANCOUNT")), (Rows{{QStringLiteral("0")}}))
+        << "the connection is left outside any transaction";
+
+    QStringList seen;
+    for (const Record& r : server->records())
+        seen << (r.kind == u"batch" ? (r.text.startsWith(u"INSERT") ? QStringLiteral("INSERT") : r.text)
+                                    : r.kind + (r.text.isEmpty() ? QString() : u' ' + r.text));
+    // The same at every protocol version: the transaction statements as batches of their own.
+    const QStringList expected{QStringLiteral("BEGIN TRANSACTION"),
+                               QStringLiteral("INSERT"),
+                               QStringLiteral("COMMIT TRANSACTION"),
+                               QStringLiteral("BEGIN TRANSACTION"),
+                               QStringLiteral("INSERT"),
+                               QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"),
+                               QStringLiteral("SELECT @@TRANCOUNT")};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_P(FreeTds, ServerErrorsFailTheStatement) {
+    open();
+    struct Case {
+        const char* sql;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SELECT X FROM NO_SUCH_TABLE", "Invalid object name 'NO_SUCH_TABLE'"},
+        {"INSERT INTO MK_MACHINE VALUES ('M0301', 'A01', '03', 'Y')", "Cannot insert duplicate key"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(db.Execute(QString::fromUtf8(c.sql))) << c.sql;
+        EXPECT_TRUE(db.lastError().contains(QString::fromUtf8(c.message))) << db.lastError().toStdString();
+    }
+    // A deadlock victim: the statement fails and the server has rolled the transaction back.
+    Faults f;
+    f.errorStatement = QStringLiteral("UPDATE MK_ROLL_ORDER");
+    f.errorNumber = 1205;
+    server->setFaults(f);
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(
+        db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-999' WHERE ROLL_NUM = 'A01-26121101'")));
+    EXPECT_FALSE(
+        db.Execute(QStringLiteral("UPDATE MK_ROLL_ORDER SET HIDE_YN = 'Y' WHERE MACH_CODE = 'M0301'")));
+    EXPECT_TRUE(db.lastError().contains(u"chosen as the deadlock victim")) << db.lastError().toStdString();
+    EXPECT_TRUE(db.RollbackTrans()) << "the transaction the server already ended is left alone";
+    EXPECT_EQ(fileRows(file, QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'")),
+              (Rows{{QStringLiteral("L-100")}}));
+}
+
+// What the driver reports when the link drops around a commit: in both cases the commit fails for the
+// terminal, though in the second the roll is in the database. Only a check after reconnecting can tell them
+// apart, and the file shows which case happened.
+TEST_P(FreeTds, ALinkLostAtTheCommitFailsTheCommitWhetherOrNotTheServerCommitted) {
+    struct Case {
+        bool serverCommits;
+        const char* roll;
+    };
+    for (const Case c : {Case{false, "A01-26121120"}, Case{true, "A01-26121121"}}) {
+        Faults f;
+        f.closeBeforeCommit = !c.serverCommits;
+        f.closeAfterCommit = c.serverCommits;
+        server->setFaults(f);
+        open();
+        ASSERT_TRUE(db.BeginTrans());
+        ASSERT_TRUE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET ROLL_NUM = '%1' WHERE ROLL_NUM = "
+                                              "'A01-26121103'")
+                                   .arg(QLatin1String(c.roll))));
+        EXPECT_FALSE(db.CommitTrans()) << c.roll;
+        EXPECT_FALSE(db.lastError().isEmpty());
+        const Rows stored =
+            fileRows(file, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'")
+                               .arg(QLatin1String(c.roll)));
+        EXPECT_EQ(stored, (Rows{{c.serverCommits ? QStringLiteral("1") : QStringLiteral("0")}})) << c.roll;
+        if (c.serverCommits)
+            execFile(file, QStringLiteral("UPDATE MK_DAYMAKE SET ROLL_NUM = 'A01-26121103' WHERE "
+                                          "ROLL_NUM = 'A01-26121121'"));
+        server->setFaults({});
+    }
+}
+
+TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {
+    open();
+    server->stop();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3));
+    EXPECT_LT(t.elapsed(), 15000) << "a dead link does not freeze the terminal";
+    EXPECT_EQ(server->start(), port) << "back on the same port";
+    auto again = connect();
+    ASSERT_TRUE(again->Open()) << again->lastError().toStdString();
+    DbAccess db2;
+    db2.SetConnection(*again);
+    EXPECT_EQ(rowsOf(db2, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")), (Rows{{QStringLiteral("6")}}));
+}
+
+// A link that drops after the first answer: the next statement fails with the driver's communication error
+// instead of hanging, and nothing of it reaches the plant.
+TEST_P(FreeTds, ALinkThatDropsFailsTheNextStatement) {
+    open();
+    Faults f;
+    f.closeAfterRequests = 1;
+    server->setFaults(f);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")), (Rows{{QStringLiteral("6")}}));
+    EXPECT_FALSE(db.Execute(QStringLiteral("DELETE FROM MK_MACHINE WHERE MACH_CODE = 'M0399'")));
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_EQ(fileRows(file, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")),
+              (Rows{{QStringLiteral("6")}}));
+}
+
+// The terminal's own registration of the reporting data source carries it to the plant: connecting through
+// it reaches the server with the registered port, protocol version and database, Korean text intact.
+TEST_P(FreeTds, TheRegisteredDataSourceReachesTheServer) {
+    SiteRecord site;
+    site.server = QStringLiteral("127.0.0.1");
+    site.userId = QStringLiteral("terminal");
+    site.password = QStringLiteral("knit");
+    site.database = QStringLiteral("KNITPROD");
+    writeFile(dir.filePath(QStringLiteral("VQCONF_VIZA.DAT")), siteFileContent(site));
+    RegisterDataSource(dir.path(), QString::number(port), QString::fromLatin1(GetParam()));
+    DatabaseOptions o;
+    o.driver = QStringLiteral("odbc");
+    o.dataSource = QStringLiteral("VQCONF_VIZA");
+    ConnectionProvider p(o);
+    p.UserId = site.userId;
+    p.Password = site.password;
+    ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
+    DbAccess through;
+    through.SetConnection(p);
+    EXPECT_EQ(rowsOf(through, QStringLiteral("SELECT EMP_KNAME FROM TCFUSER WHERE EMP_CODE = 'E004'")),
+              (Rows{{QStringLiteral("최지우")}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTds, ::testing::Values("7.0", "7.4"), [](const auto& info) {
+    return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
+});
+
+} // namespace

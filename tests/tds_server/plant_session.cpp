@@ -1,0 +1,333 @@
+#include "plant_session.h"
+
+#include "frame/app_error.h"
+#include "frame/tsql_dialect.h"
+
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace rollterm::tdstest {
+namespace {
+
+const QString kServerName = QStringLiteral("PLANTSQL");
+
+enum Command : uint16_t { kSelect = 0xC1, kInsert = 0xC3, kDelete = 0xC4, kUpdate = 0xC5, kExecute = 0xE0 };
+
+QString standardMessage(int number, const QString& about) {
+    switch (number) {
+    case 1205:
+        return QStringLiteral("Transaction (Process ID 51) was deadlocked on lock resources with another "
+                              "process and has been chosen as the deadlock victim. Rerun the transaction.");
+    case 2627:
+        return QStringLiteral("Violation of PRIMARY KEY constraint 'PK_%1'. Cannot insert duplicate key in "
+                              "object 'dbo.%1'.")
+            .arg(about);
+    case 2601:
+        return QStringLiteral("Cannot insert duplicate key row in object 'dbo.%1' with unique index.")
+            .arg(about);
+    case 208:
+        return QStringLiteral("Invalid object name '%1'.").arg(about);
+    case 207:
+        return QStringLiteral("Invalid column name '%1'.").arg(about);
+    default:
+        return about;
+    }
+}
+
+uint8_t severityOf(int number) {
+    return number == 1205 ? 13 : 16;
+}
+
+// The table named in "UNIQUE constraint failed: T.C" or the name in "no such table: T".
+QString nameAfterColon(const QString& message) {
+    QString s = message.mid(message.indexOf(u':') + 1).trimmed();
+    const int dot = s.indexOf(u'.');
+    return dot > 0 && message.contains(u"constraint") ? s.left(dot) : s;
+}
+
+ColumnType declaredType(const char* decl) {
+    const QString d = QString::fromLatin1(decl ? decl : "").toUpper();
+    static const QRegularExpression singleFloat(QStringLiteral("^FLOAT\\s*\\(\\s*([0-9]+)\\s*\\)"));
+    if (d.startsWith(u"NCHAR") || d.startsWith(u"NVARCHAR") || d.startsWith(u"NTEXT"))
+        return ColumnType::NVarChar;
+    if (d.contains(u"CHAR") || d.contains(u"TEXT") || d.contains(u"CLOB")) return ColumnType::VarChar;
+    if (d.startsWith(u"DATETIME")) return ColumnType::DateTime;
+    if (const auto m = singleFloat.match(d); m.hasMatch() && m.captured(1).toInt() <= 24)
+        return ColumnType::Real;
+    if (d.contains(u"REAL") || d.contains(u"FLOA") || d.contains(u"DOUB")) return ColumnType::Float;
+    if (d.contains(u"INT")) return ColumnType::Int;
+    return ColumnType::VarChar;
+}
+
+// The type SQL Server would give an expression column, from the values it holds.
+ColumnType typeOfValues(const std::vector<std::vector<Cell>>& rows, size_t column) {
+    bool anyText = false, anyReal = false, anyInteger = false, big = false;
+    for (const auto& r : rows) {
+        const Cell& c = r[column];
+        anyText |= c.kind == Cell::Text;
+        anyReal |= c.kind == Cell::Real;
+        anyInteger |= c.kind == Cell::Integer;
+        big |= c.kind == Cell::Integer && (c.integer > INT32_MAX || c.integer < INT32_MIN);
+    }
+    if (anyText || (!anyReal && !anyInteger)) return ColumnType::VarChar;
+    if (anyReal) return ColumnType::Float;
+    return big ? ColumnType::BigInt : ColumnType::Int;
+}
+
+} // namespace
+
+PlantSession::PlantSession(const QString& plantFile, std::function<QDateTime()> serverClock)
+    : clock_(std::move(serverClock)) {
+    if (sqlite3_open_v2(plantFile.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db_);
+        sqlite3_close(db_);
+        throw std::runtime_error("cannot open the plant file: " + why);
+    }
+    sqlite3_busy_timeout(db_, 5000);
+}
+
+PlantSession::~PlantSession() {
+    // A session that ends inside a transaction loses it, as on SQL Server when the link drops.
+    sqlite3_close_v2(db_);
+}
+
+bool PlantSession::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+void PlantSession::exec(const char* sql) {
+    sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+}
+
+void PlantSession::begin(TokenWriter& w) {
+    if (inTransaction()) return;
+    exec("BEGIN");
+    if (w.tds72Plus()) {
+        ++transactionId_;
+        QByteArray id(8, '\0');
+        for (int i = 0; i < 8; ++i)
+            id[i] = char((transactionId_ >> (8 * i)) & 0xFF);
+        w.envChangeBytes(8, id, {});
+    }
+}
+
+void PlantSession::finish(bool commit, TokenWriter& w) {
+    if (!inTransaction()) return;
+    exec(commit ? "COMMIT" : "ROLLBACK");
+    if (w.tds72Plus()) w.envChangeBytes(commit ? 9 : 10, {}, QByteArray(8, '\0'));
+}
+
+void PlantSession::beginTransaction(TokenWriter& w) {
+    begin(w);
+    w.done(kTokenDone, kDoneFinal, 0, 0);
+}
+
+void PlantSession::endTransaction(bool commit, bool beginAnother, TokenWriter& w) {
+    finish(commit, w);
+    if (beginAnother) begin(w);
+    w.done(kTokenDone, kDoneFinal, 0, 0);
+}
+
+void PlantSession::failWith(int number, const QString& text, TokenWriter& w) {
+    w.message(true, number, 1, severityOf(number), standardMessage(number, text), kServerName);
+    if (number == 1205) finish(false, w);
+    w.done(kTokenDone, kDoneError, 0, 0);
+}
+
+void PlantSession::runBatch(const QString& text, TokenWriter& w) {
+    if (runControl(text, w)) return;
+    runStatement(text, w);
+}
+
+// Session set-up and transaction statements, alone or several in one batch. Returns false when the batch is
+// something else (it then goes to the plant).
+bool PlantSession::runControl(const QString& text, TokenWriter& w) {
+    static const QRegularExpression statement(
+        QStringLiteral(
+            "\\G\\s*(?:"
+            "(?<ifTran>IF\\s+@@TRANCOUNT\\s*>\\s*0\\s+(?<ifOp>COMMIT|ROLLBACK)(?:\\s+TRAN(?:SACTION)?)?"
+            "(?<again>\\s+BEGIN\\s+TRAN(?:SACTION)?)?)"
+            "|(?<begin>BEGIN\\s+TRAN(?:SACTION)?)"
+            "|(?<end>COMMIT|ROLLBACK)(?:\\s+(?:TRAN(?:SACTION)?|WORK))?"
+            "|SET\\s+IMPLICIT_TRANSACTIONS\\s+(?<implicit>ON|OFF)"
+            "|SET\\s+NOCOUNT\\s+(?<nocount>ON|OFF)"
+            "|SET\\s+(?:TEXTSIZE\\s+-?[0-9]+|LOCK_TIMEOUT\\s+-?[0-9]+|DATEFORMAT\\s+\\w+|LANGUAGE\\s+\\w+"
+            "|(?:ANSI_NULLS|ANSI_WARNINGS|ANSI_PADDING|ANSI_NULL_DFLT_ON|QUOTED_IDENTIFIER"
+            "|CONCAT_NULL_YIELDS_NULL|ARITHABORT|XACT_ABORT|CURSOR_CLOSE_ON_COMMIT)\\s+(?:ON|OFF)"
+            "|TRANSACTION\\s+ISOLATION\\s+LEVEL\\s+(?:READ\\s+COMMITTED|READ\\s+UNCOMMITTED|REPEATABLE\\s+"
+            "READ"
+            "|SERIALIZABLE))"
+            "|(?<trancount>SELECT\\s+@@TRANCOUNT)"
+            ")\\s*;?"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<QRegularExpressionMatch> steps;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        if (text.mid(pos).trimmed().isEmpty()) break;
+        QRegularExpressionMatch m = statement.match(text, pos);
+        if (!m.hasMatch() || m.capturedLength() == 0) return false;
+        steps.push_back(m);
+        pos = m.capturedEnd();
+    }
+    if (steps.empty()) return false;
+    for (const auto& m : steps) {
+        if (m.hasCaptured(u"ifTran")) {
+            if (inTransaction()) {
+                finish(m.captured(u"ifOp").toUpper() == u"COMMIT", w);
+                if (m.hasCaptured(u"again")) begin(w);
+            }
+        } else if (m.hasCaptured(u"begin")) {
+            begin(w);
+        } else if (m.hasCaptured(u"end")) {
+            if (!inTransaction()) {
+                const bool commit = m.captured(u"end").toUpper() == u"COMMIT";
+                w.message(true, commit ? 3902 : 3903, 1, 16,
+                          commit
+                              ? QStringLiteral("The COMMIT TRANSACTION request has no corresponding BEGIN "
+                                               "TRANSACTION.")
+                              : QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN "
+                                               "TRANSACTION."),
+                          kServerName);
+                w.done(kTokenDone, kDoneError, 0, 0);
+                return true;
+            }
+            finish(m.captured(u"end").toUpper() == u"COMMIT", w);
+        } else if (m.hasCaptured(u"implicit")) {
+            implicitTransactions_ = m.captured(u"implicit").toUpper() == u"ON";
+        } else if (m.hasCaptured(u"nocount")) {
+            noCount_ = m.captured(u"nocount").toUpper() == u"ON";
+        } else if (m.hasCaptured(u"trancount")) {
+            w.columnMetadata({Column{QString(), ColumnType::Int}});
+            w.row({Column{QString(), ColumnType::Int}},
+                  {Cell{Cell::Integer, inTransaction() ? 1 : 0, 0, {}}});
+            w.done(kTokenDoneInProc, kDoneMore | (noCount_ ? 0 : kDoneCount), kSelect, 1);
+        }
+    }
+    w.done(kTokenDone, kDoneFinal, 0, 0);
+    return true;
+}
+
+void PlantSession::sqliteError(TokenWriter& w) {
+    const int code = sqlite3_extended_errcode(db_);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+    int number = 50000;
+    QString about = message;
+    if (code == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        number = 2627;
+        about = nameAfterColon(message);
+    } else if (code == SQLITE_CONSTRAINT_UNIQUE) {
+        number = 2601;
+        about = nameAfterColon(message);
+    } else if (message.startsWith(u"no such table")) {
+        number = 208;
+        about = nameAfterColon(message);
+    } else if (message.startsWith(u"no such column")) {
+        number = 207;
+        about = nameAfterColon(message);
+    } else if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED) {
+        number = 1222;
+        about = QStringLiteral("Lock request time out period exceeded.");
+    }
+    w.message(true, number, 1, 16, standardMessage(number, about), kServerName);
+    w.done(kTokenDone, kDoneError, 0, 0);
+}
+
+void PlantSession::runStatement(const QString& text, TokenWriter& w) {
+    static const QRegularExpression leadingNoCount(QStringLiteral("^\\s*SET\\s+NOCOUNT\\s+ON\\s*;?\\s*"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+    const bool noCount = noCount_ || leadingNoCount.match(text).hasMatch();
+    QString body = text;
+    body.remove(leadingNoCount);
+    const QString verb = body.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    QString sqlite;
+    try {
+        sqlite = translateTsqlForSqlite(text, clock_);
+    } catch (const AppError& e) {
+        // What the plant's adapter cannot run with the same meaning is refused as a syntax error.
+        w.message(true, 102, 1, 15, QStringLiteral("Incorrect syntax: ") + e.description(), kServerName);
+        w.done(kTokenDone, kDoneError, 0, 0);
+        return;
+    }
+    if (implicitTransactions_ && !inTransaction() && verb != u"SELECT") begin(w);
+
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray utf8 = sqlite.toUtf8();
+    if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqliteError(w);
+        return;
+    }
+    const int columnCount = sqlite3_column_count(stmt);
+    std::vector<std::vector<Cell>> rows;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::vector<Cell> row(static_cast<size_t>(columnCount));
+        for (int c = 0; c < columnCount; ++c) {
+            Cell& cell = row[size_t(c)];
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                cell.kind = Cell::Integer;
+                cell.integer = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.kind = Cell::Real;
+                cell.real = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                cell.kind = Cell::Text;
+                cell.text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        sqlite3_finalize(stmt);
+        sqliteError(w);
+        return;
+    }
+    std::vector<Column> columns;
+    for (int c = 0; c < columnCount; ++c) {
+        Column col{QString::fromUtf8(sqlite3_column_name(stmt, c)), ColumnType::VarChar};
+        const char* decl = sqlite3_column_decltype(stmt, c);
+        col.type = decl ? declaredType(decl) : typeOfValues(rows, size_t(c));
+        // A value the declared type cannot carry (SQLite keeps any value in any column) goes as text.
+        // (Date-times are kept as text in the plant file.)
+        if (col.type != ColumnType::VarChar && col.type != ColumnType::NVarChar &&
+            col.type != ColumnType::DateTime)
+            for (const auto& r : rows)
+                if (r[size_t(c)].kind == Cell::Text) col.type = ColumnType::VarChar;
+        if (col.type == ColumnType::Int)
+            for (const auto& r : rows)
+                if (r[size_t(c)].kind == Cell::Integer &&
+                    (r[size_t(c)].integer > INT32_MAX || r[size_t(c)].integer < INT32_MIN))
+                    col.type = ColumnType::BigInt;
+        columns.push_back(col);
+    }
+    const uint64_t changed = columnCount > 0 ? rows.size() : uint64_t(sqlite3_changes(db_));
+    sqlite3_finalize(stmt);
+
+    const uint16_t count = noCount ? 0 : kDoneCount;
+    if (columnCount > 0) {
+        w.columnMetadata(columns);
+        for (const auto& r : rows)
+            w.row(columns, r);
+    }
+    if (verb == u"EXEC" || verb == u"EXECUTE") {
+        // A procedure's rows end with DONEINPROC, its return status and DONEPROC.
+        w.done(kTokenDoneInProc, kDoneMore | count, kSelect, changed);
+        w.returnStatus(0);
+        w.done(kTokenDoneProc, kDoneFinal, kExecute, 0);
+        return;
+    }
+    const uint16_t command = verb == u"INSERT"   ? kInsert
+                             : verb == u"UPDATE" ? kUpdate
+                             : verb == u"DELETE" ? kDelete
+                                                 : kSelect;
+    w.done(kTokenDone, count, command, changed);
+}
+
+} // namespace rollterm::tdstest

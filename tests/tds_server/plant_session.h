@@ -1,0 +1,50 @@
+#pragma once
+// One client session of the test server on the SQLite plant file: its own SQLite connection (so each session
+// has its own transaction, as on SQL Server), the session and transaction statements the ODBC driver sends,
+// and the terminal's statements through the T-SQL dialect adapter. Answers are written as reply tokens.
+
+#include "tds_wire.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace rollterm::tdstest {
+
+class PlantSession {
+  public:
+    PlantSession(const QString& plantFile, std::function<QDateTime()> serverClock);
+    ~PlantSession();
+    PlantSession(const PlantSession&) = delete;
+    PlantSession& operator=(const PlantSession&) = delete;
+
+    // Runs one SQL batch and writes its whole answer (ending in a final DONE).
+    void runBatch(const QString& text, TokenWriter& w);
+    // Transaction-manager requests of TDS 7.2 and later.
+    void beginTransaction(TokenWriter& w);
+    void endTransaction(bool commit, bool beginAnother, TokenWriter& w);
+    // Answers the batch with SQL Server's error `number` instead of running it; a deadlock victim's
+    // transaction is rolled back, as the server does.
+    void failWith(int number, const QString& text, TokenWriter& w);
+
+    bool inTransaction() const;
+
+  private:
+    bool runControl(const QString& text, TokenWriter& w);
+    void runStatement(const QString& text, TokenWriter& w);
+    void exec(const char* sql);
+    void begin(TokenWriter& w);
+    void finish(bool commit, TokenWriter& w);
+    void sqliteError(TokenWriter& w);
+
+    sqlite3* db_ = nullptr;
+    std::function<QDateTime()> clock_;
+    bool implicitTransactions_ = false;
+    bool noCount_ = false;
+    quint64 transactionId_ = 0;
+};
+
+} // namespace rollterm::tdstest

@@ -1,0 +1,71 @@
+#pragma once
+// A TDS server for the tests of the production database path: it listens on 127.0.0.1, speaks enough of
+// TDS 7.0-7.4 for the FreeTDS ODBC driver (pre-login without encryption, LOGIN7 checked against its own
+// login, SQL batches, transaction-manager requests) and answers from a SQLite plant file through the
+// terminal's T-SQL dialect adapter. It records every request verbatim and takes fault switches. Never
+// installed.
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rollterm::tdstest {
+
+struct ServerSettings {
+    QString plantFile;
+    QString user = QStringLiteral("terminal");
+    QString password = QStringLiteral("knit");
+    QString database = QStringLiteral("KNITPROD");
+    uint16_t port = 0;                      // 0: a free port
+    QString recordFile;                     // every request as one JSON line; empty: memory only
+    std::function<QDateTime()> serverClock; // what GETDATE() reads; unset: the machine's local time
+};
+
+struct Faults {
+    int closeAfterRequests = -1;    // the link is closed instead of answering request N+1 (-1: never)
+    bool closeBeforeCommit = false; // a commit request closes the link without committing
+    bool closeAfterCommit = false;  // a commit request commits, then the link closes before the answer
+    int delayMs = 0;                // every answer waits this long
+    bool refuseLogins = false;      // every login gets "account disabled" (18470)
+    QString errorStatement;         // a batch containing this text gets error `errorNumber`, unrun
+    int errorNumber = 0;
+};
+
+// One request as it arrived: kind "batch" (the SQL text), "begin", "commit", "rollback" (transaction-manager
+// requests; text "continue" when another transaction is to begin), "login" (the user name) or "rpc".
+struct Record {
+    QString kind;
+    QString text;
+    int session = 0;
+};
+
+class TdsTestServer {
+  public:
+    explicit TdsTestServer(ServerSettings settings);
+    ~TdsTestServer();
+    TdsTestServer(const TdsTestServer&) = delete;
+    TdsTestServer& operator=(const TdsTestServer&) = delete;
+
+    // Starts listening (on the settings' port, or on the port of an earlier start); returns the port.
+    // Throws std::runtime_error when the port cannot be had.
+    uint16_t start();
+    // Closes the listener and every session at once, like a server that is killed.
+    void stop();
+    uint16_t port() const;
+
+    void setFaults(const Faults& faults);
+    std::vector<Record> records() const;
+    void clearRecords();
+    // The batch texts only, in order.
+    std::vector<QString> batches() const;
+
+  private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+} // namespace rollterm::tdstest

@@ -1,0 +1,87 @@
+// rollterm-tds-testserver: the tests' TDS server as a program of its own, for the end-to-end runs and the
+// network benchmark. Prints "port N" once it listens; runs until SIGTERM or SIGINT.
+#include "tds_test_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace rollterm::tdstest;
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("TDS test server over a SQLite plant file (tests only)"));
+    p.addHelpOption();
+    const QCommandLineOption plant(QStringLiteral("plant"), QStringLiteral("SQLite plant file"),
+                                   QStringLiteral("file"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("port, 0 for a free one"),
+                                  QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption record(QStringLiteral("record"),
+                                    QStringLiteral("JSON-lines record of every request"),
+                                    QStringLiteral("file"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("login"), QStringLiteral("name"),
+                                  QStringLiteral("terminal"));
+    const QCommandLineOption password(QStringLiteral("password"), QStringLiteral("login password"),
+                                      QStringLiteral("text"), QStringLiteral("knit"));
+    const QCommandLineOption database(QStringLiteral("database"), QStringLiteral("database name"),
+                                      QStringLiteral("name"), QStringLiteral("KNITPROD"));
+    const QCommandLineOption delay(QStringLiteral("delay-ms"), QStringLiteral("added delay per answer"),
+                                   QStringLiteral("ms"), QStringLiteral("0"));
+    const QCommandLineOption closeAfter(QStringLiteral("close-after"),
+                                        QStringLiteral("close the link instead of answering request N+1"),
+                                        QStringLiteral("n"), QStringLiteral("-1"));
+    const QCommandLineOption closeBeforeCommit(QStringLiteral("close-before-commit"),
+                                               QStringLiteral("close the link on a commit, uncommitted"));
+    const QCommandLineOption closeAfterCommit(QStringLiteral("close-after-commit"),
+                                              QStringLiteral("commit, then close the link unanswered"));
+    const QCommandLineOption refuse(QStringLiteral("refuse-logins"), QStringLiteral("refuse every login"));
+    const QCommandLineOption errorOn(QStringLiteral("error-on"),
+                                     QStringLiteral("answer batches containing TEXT with an error"),
+                                     QStringLiteral("text"));
+    const QCommandLineOption errorNumber(QStringLiteral("error-number"), QStringLiteral("the error's number"),
+                                         QStringLiteral("n"), QStringLiteral("1205"));
+    p.addOptions({plant, port, record, user, password, database, delay, closeAfter, closeBeforeCommit,
+                  closeAfterCommit, refuse, errorOn, errorNumber});
+    p.process(app);
+    if (!p.isSet(plant)) {
+        std::fprintf(stderr, "--plant is required\n");
+        return 2;
+    }
+    ServerSettings s;
+    s.plantFile = p.value(plant);
+    s.port = uint16_t(p.value(port).toUInt());
+    s.recordFile = p.value(record);
+    s.user = p.value(user);
+    s.password = p.value(password);
+    s.database = p.value(database);
+    Faults f;
+    f.delayMs = p.value(delay).toInt();
+    f.closeAfterRequests = p.value(closeAfter).toInt();
+    f.closeBeforeCommit = p.isSet(closeBeforeCommit);
+    f.closeAfterCommit = p.isSet(closeAfterCommit);
+    f.refuseLogins = p.isSet(refuse);
+    f.errorStatement = p.value(errorOn);
+    f.errorNumber = p.isSet(errorOn) ? p.value(errorNumber).toInt() : 0;
+
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // the server's threads inherit the mask
+    TdsTestServer server(s);
+    server.setFaults(f);
+    try {
+        std::printf("port %u\n", unsigned(server.start()));
+        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

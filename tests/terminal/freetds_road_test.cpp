@@ -1,0 +1,350 @@
+// The main window over the production path: its connection goes through Qt's ODBC driver, unixODBC and
+// FreeTDS to the test TDS server on the fixture plant. What the server received must be, byte for byte, what
+// the window built; the rows written must be the plant's, Korean text included.
+#include "after_roll_fixture.h"
+
+#include "db/terminal_statements.h"
+#include "odbc_config.h"
+#include "tds_test_server.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+using namespace rollterm;
+using namespace rollterm::testing;
+using namespace rollterm::tdstest;
+
+namespace {
+
+// unixODBC reads its configuration folder at the first ODBC call of the program.
+const QString odbcFolder = useOwnOdbcConfiguration();
+
+class FreeTdsRoad : public AfterRoll, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        AfterRoll::SetUp();
+        ServerSettings s;
+        s.plantFile = dir.filePath(QStringLiteral("plant.db"));
+        s.serverClock = [this] { return serverTime; };
+        server = std::make_unique<TdsTestServer>(s);
+        DatabaseOptions o;
+        o.driver = QStringLiteral("odbc");
+        o.port = server->start();
+        o.tdsVersion = QString::fromLatin1(GetParam());
+        tds = std::make_unique<ConnectionProvider>(o);
+        tds->Server = QStringLiteral("127.0.0.1");
+        tds->UserId = QStringLiteral("terminal");
+        tds->Password = QStringLiteral("knit");
+        tds->Database = QStringLiteral("KNITPROD");
+        ASSERT_TRUE(tds->Open()) << tds->lastError().toStdString();
+        windowProvider = tds.get();
+        useFileLabelWindow();
+        // Every statement the window builds, kept apart from the fixture's list, which its helpers clear.
+        f->terminalDb()->statementObserver = [this](const QString& st) {
+            statements << st;
+            built << st;
+        };
+    }
+    void TearDown() override {
+        AfterRoll::TearDown();
+        tds.reset();
+        server.reset();
+    }
+
+    // The SQL batches the server received, without the driver's transaction statements.
+    QStringList receivedStatements() const {
+        static const QRegularExpression transaction(QStringLiteral(
+            "^(BEGIN TRANSACTION|COMMIT TRANSACTION|IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION)$"));
+        QStringList out;
+        for (const QString& b : server->batches())
+            if (!transaction.match(b).hasMatch()) out << b;
+        return out;
+    }
+    QStringList transactionRequests() const {
+        QStringList out;
+        for (const Record& r : server->records())
+            if (r.kind != u"login" && (r.kind != u"batch" || r.text.endsWith(u"TRANSACTION")))
+                out << (r.kind == u"batch" ? r.text : r.kind + u' ' + r.text).trimmed();
+        return out;
+    }
+    void clearRecords() {
+        server->clearRecords();
+        built.clear();
+        statements.clear();
+        messages.clear();
+    }
+
+    QDateTime serverTime{QDate(2026, 12, 11), QTime(10, 0, 5)};
+    std::unique_ptr<TdsTestServer> server;
+    std::unique_ptr<ConnectionProvider> tds;
+    QStringList built;
+};
+
+TEST_P(FreeTdsRoad, ASavedRollWithAKoreanLotArrivesAsBuiltAndIsStoredByteForByte) {
+    Order o;
+    o.lot = QStringLiteral("뷁똠로트-1");
+    addOrder(o);
+    chooseMachine();
+    takeUp(1);
+    ASSERT_TRUE(v().SP4->visible) << messages.last().text.toStdString();
+    EXPECT_EQ(v().LBLLOT_NO->caption, o.lot) << "the lot read back through FreeTDS";
+    clearRecords();
+    v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+    f->BTNSAVE_Click();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    const QString insert = QStringLiteral(
+        "INSERT INTO MK_DAYMAKE  (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
+        "THIS_COUNT, "
+        "WEIGHT, REAL_KG, IPT_CODE,  MANAGER , INS_DATE, INS_SCODE) \r\n VALUES ( '2026/12/11', 'M12', 1, "
+        "'D', "
+        "'12-26121101', '뷁똠로트-1', 24.5, 1500, 12.4, 12.31,  '04', 'E001', GETDATE(), 'E001')");
+    EXPECT_EQ(statements, QStringList{insert});
+    EXPECT_EQ(receivedStatements(), QStringList{insert});
+    EXPECT_EQ(transactionRequests(),
+              (QStringList{QStringLiteral("BEGIN TRANSACTION"), QStringLiteral("COMMIT TRANSACTION")}))
+        << "one round trip to begin, one to commit";
+    const QStringList row = firstRow(QStringLiteral("SELECT LOT_NO, WEIGHT, REAL_KG, INS_DATE, INS_SCODE "
+                                                    "FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121101'"));
+    ASSERT_EQ(row.size(), 5);
+    EXPECT_EQ(row[0].toUtf8(), o.lot.toUtf8());
+    EXPECT_EQ(row.mid(1, 2), (QStringList{QStringLiteral("12.4"), QStringLiteral("12.31")}));
+    EXPECT_EQ(row[3], QStringLiteral("2026-12-11 10:00:05.000")) << "the server's clock stamps the roll";
+    EXPECT_EQ(labelFiles(), 1);
+}
+
+TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuilt) {
+    addWorker(QStringLiteral("E002"), QStringLiteral("이영희"));
+    Order o;
+    o.lot = QStringLiteral("가나-01");
+    addOrder(o);
+    addLot(o.lot);
+    addLot(QStringLiteral("다라-02"));
+    Roll r;
+    r.lot = o.lot;
+    addRoll(r);
+    Roll second = r;
+    second.roll = QStringLiteral("12-26121102");
+    addRoll(second);
+    // A quote in a value is doubled in the statement.
+    for (const char* table : {"MK_ROLL_ORDER", "MK_LOT_IPHA", "MK_DAYMAKE", "MK_DAYMAKE_MAIN"})
+        rawSql(QStringLiteral("UPDATE %1 SET LOT_NO = '가나''01' WHERE LOT_NO = '가나-01'")
+                   .arg(QLatin1String(table)));
+    clearRecords();
+
+    // The shift list, then a correction: another lot, worker and room.
+    listCurrentShift();
+    ASSERT_TRUE(v().SP6->visible) << messages.last().text.toStdString();
+    f->SS1_Click(3, 1);
+    ASSERT_TRUE(v().SP4->visible);
+    f->OpenLotPicker();
+    f->ssLot_Click(1, 2);
+    ASSERT_EQ(v().LBLLOT_NO->caption, QStringLiteral("다라-02"));
+    f->OpenWorkerPicker();
+    f->SS2_Click(2, 2);
+    ASSERT_EQ(v().LBLWORKER->caption, QStringLiteral("이영희\r\n(E002)"));
+    v().OPTIPT[2]->onClick();
+    messages.answer({BoxAnswer::Yes});
+    f->BTNMOD_Click();
+    messages.answers.clear();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].title, QStringLiteral("Update"));
+    EXPECT_EQ(firstRow(QStringLiteral("SELECT LOT_NO, INS_SCODE, IPT_CODE FROM MK_DAYMAKE WHERE ROLL_NUM = "
+                                      "'12-26121101'")),
+              (QStringList{QStringLiteral("다라-02"), QStringLiteral("E002"), QStringLiteral("02")}));
+
+    // Deletion of the second roll (its lot still holds the quote).
+    messages.clear();
+    listCurrentShift();
+    f->SS1_Click(3, 2);
+    messages.answer({BoxAnswer::Yes});
+    f->BTNDEL_Click();
+    messages.answers.clear();
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1].title, QStringLiteral("Delete"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121102'")),
+              QStringLiteral("0"));
+
+    // A label reprint by its scanned roll number.
+    messages.clear();
+    f->Btn_Barcode_Click();
+    f->TxtBarcode_Change(QStringLiteral("12-26121101"));
+    messages.answer({BoxAnswer::Yes});
+    f->CmdBarCode_Ok_Click();
+    messages.answers.clear();
+    EXPECT_EQ(labelFiles(), 1);
+
+    // Closing the order at the end of the day shift (the server's clock says 18:30).
+    serverTime = QDateTime(QDate(2026, 12, 11), QTime(18, 30));
+    messages.clear();
+    chooseMachine();
+    messages.answer({BoxAnswer::Yes});
+    f->BTNEND_Click(1);
+    messages.answers.clear();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT HIDE_YN FROM MK_ROLL_ORDER WHERE PO_NO = 'PO-1'")),
+              QStringLiteral("Y"));
+
+    EXPECT_EQ(receivedStatements(), built) << "every statement arrives exactly as the window built it";
+    const QStringList expectedDeletion{
+        QStringLiteral(" DELETE FROM MK_DAYMAKE \r\n WHERE ROLL_NUM = '12-26121102' AND JOB_DATE = "
+                       "'2026/12/11' AND MACH_CODE = "
+                       "'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = 1 AND LOT_NO = '가나''01'\r\n")};
+    EXPECT_EQ(built.filter(QStringLiteral(" DELETE FROM")), expectedDeletion);
+
+    // The hand-typed statement texts of the plant tests, checked against what actually left the terminal (the
+    // counter goes back as the list shows it, with its one decimal).
+    namespace st = rollterm::testing::statements;
+    const QString date = QStringLiteral("2026/12/11"), mach = QStringLiteral("M12"),
+                  po = QStringLiteral("PO-1"), com = QStringLiteral("0001"), one = QStringLiteral("1"),
+                  shift = QStringLiteral("D");
+    const QStringList handTyped{
+        st::machineList(QStringLiteral("01")),
+        st::board(date, true, QStringLiteral("01"), mach),
+        st::shiftList(date, shift, QStringLiteral("01"), mach),
+        st::lotList(com, po, one, one, date),
+        st::workerList(QStringLiteral("3011")),
+        st::rollCorrection(2, QStringLiteral("다라-02"), QStringLiteral("880.0"), QStringLiteral("E002"),
+                           QStringLiteral("12-26121101"), date, mach, shift, one),
+        st::orderCorrection(2, QStringLiteral("다라-02"), QStringLiteral("E002"), mach, po, com, one, one, {},
+                            {}),
+        st::rollDeletion(QStringLiteral("12-26121102"), date, mach, shift, one, QStringLiteral("가나''01")),
+        st::reprint(QStringLiteral("12-26121101")),
+        st::serverTime(),
+        st::orderClose(mach, po, com, one, one, {}, {}),
+    };
+    const QStringList received = receivedStatements();
+    for (const QString& text : handTyped)
+        EXPECT_TRUE(received.contains(text)) << "not sent as typed:\n" << text.toStdString();
+    EXPECT_EQ(QSet<QString>(received.begin(), received.end()),
+              QSet<QString>(handTyped.begin(), handTyped.end()))
+        << "every statement sent is one of the typed texts";
+}
+
+const QString kSaveFailedText = QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "
+                                               "\r\n\r\nCould not be saved. Please try again.     ");
+
+// A deadlock on the save: SQL Server picks the terminal's insert as the victim and rolls its transaction
+// back. The operator gets the save's failure box, nothing is stored, no label prints, and the connection is
+// left outside any transaction.
+TEST_P(FreeTdsRoad, ADeadlockOnTheSaveTakesTheFailurePathAndStoresNothing) {
+    addOrder({});
+    chooseMachine();
+    takeUp(1);
+    ASSERT_TRUE(v().SP4->visible);
+    Faults deadlock;
+    deadlock.errorStatement = QStringLiteral("INSERT INTO MK_DAYMAKE");
+    deadlock.errorNumber = 1205;
+    server->setFaults(deadlock);
+    clearRecords();
+    v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+    f->BTNSAVE_Click();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last(),
+              (MessageBox{QStringLiteral("Save"), kSaveFailedText, BoxIcon::Warning, BoxButtons::Ok}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("0"));
+    EXPECT_EQ(labelFiles(), 0);
+    ASSERT_FALSE(server->batches().empty());
+    EXPECT_EQ(server->batches().back(), QStringLiteral("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION"));
+    server->setFaults({});
+    DbAccess check;
+    check.SetConnection(*tds);
+    ASSERT_TRUE(check.OpenRecordset(QStringLiteral("SELECT @@TRANCOUNT")));
+    EXPECT_EQ(check.FieldValue(0), QStringLiteral("0"));
+}
+
+// A server that is gone, or that refuses the terminal's login, shows as the "Server Error" box on the
+// operator's next action; the terminal keeps running.
+TEST_P(FreeTdsRoad, AKilledServerOrARefusedLoginGivesTheServerErrorBox) {
+    addOrder({});
+    server->stop();
+    f->BTN_S_Click(1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last().title, QStringLiteral("Server Error"));
+    EXPECT_EQ(messages.last().text, kServerErrorText);
+
+    server->start();
+    Faults refuse;
+    refuse.refuseLogins = true;
+    server->setFaults(refuse);
+    DatabaseOptions o = tds->options();
+    auto refused = std::make_unique<ConnectionProvider>(o);
+    refused->Server = tds->Server;
+    refused->UserId = tds->UserId;
+    refused->Password = tds->Password;
+    refused->Database = tds->Database;
+    EXPECT_FALSE(refused->Open());
+    windowProvider = refused.get();
+    startWindow();
+    messages.clear();
+    f->BTN_S_Click(1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last().text, kServerErrorText);
+    f.reset();
+}
+
+// The link closes just around the commit of a save. Whether the server committed or not, the terminal
+// checks on a reopened connection, never sends the roll again, and tells the operator which it was.
+TEST_P(FreeTdsRoad, ALinkLostAtTheCommitOfASaveIsCheckedAndNeverSavedTwice) {
+    struct Case {
+        bool serverCommits;
+        const char* told;
+        const char* rows;
+    };
+    for (const Case c :
+         {Case{false, "The server connection was lost: roll 12-26121101 was not saved.", "0"},
+          Case{true, "The server connection was lost, but roll 12-26121101 was saved.", "1"}}) {
+        addOrder({});
+        chooseMachine();
+        takeUp(1);
+        ASSERT_TRUE(v().SP4->visible) << c.told;
+        Faults link;
+        link.closeBeforeCommit = !c.serverCommits;
+        link.closeAfterCommit = c.serverCommits;
+        server->setFaults(link);
+        clearRecords();
+        v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+        f->BTNSAVE_Click();
+        server->setFaults({});
+        ASSERT_EQ(messages.shown.size(), 1u) << c.told;
+        EXPECT_TRUE(messages.last().text.contains(QLatin1String(c.told)))
+            << messages.last().text.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121101'")),
+                  QLatin1String(c.rows));
+        EXPECT_EQ(receivedStatements().filter(QStringLiteral("INSERT INTO MK_DAYMAKE")).size(), 1)
+            << "the roll is sent once";
+        EXPECT_EQ(labelFiles(), c.serverCommits ? 1 : 0);
+        // The next action works on the reopened connection without a restart.
+        messages.clear();
+        f->BTN_S_Click(1);
+        EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+        rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
+        rawSql(QStringLiteral("DELETE FROM MK_ROLL_ORDER"));
+        rawSql(QStringLiteral("DELETE FROM MK_DAY_ORDER"));
+        for (const char* t : {"MK_JSTYLE", "MK_WORKSHEET", "MK_WS_PATTERN"})
+            rawSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+    }
+}
+
+// The server is killed mid-shift: the operator's next action gets the "Server Error" box; once the server is
+// back, the action after that works without restarting the terminal.
+TEST_P(FreeTdsRoad, AServerKilledMidShiftIsReachedAgainWhenItIsBack) {
+    addOrder({});
+    chooseMachine();
+    ASSERT_TRUE(messages.shown.empty());
+    server->stop();
+    f->BTN_S_Click(1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last().text, kServerErrorText);
+    server->start();
+    messages.clear();
+    chooseMachine();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    EXPECT_TRUE(v().SP3->visible) << "the machine's board is shown";
+    takeUp(1);
+    EXPECT_TRUE(v().SP4->visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsRoad, ::testing::Values("7.0", "7.4"), [](const auto& info) {
+    return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
+});
+
+} // namespace
