@@ -3,7 +3,9 @@
 #include "plant_fixture.h"
 
 #include "frame/data_source_registration.h"
+#include "frame/db_transaction.h"
 #include "frame/site_config.h"
+#include "support/log_capture.h"
 #include "support/test_files.h"
 
 #include "odbc_config.h"
@@ -73,10 +75,12 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         port = server->start();
     }
 
-    std::unique_ptr<ConnectionProvider> connect(const QString& password = QStringLiteral("knit")) {
+    std::unique_ptr<ConnectionProvider> connect(const QString& password = QStringLiteral("knit"),
+                                                int statementTimeoutSeconds = 30) {
         DatabaseOptions o;
         o.driver = QStringLiteral("odbc");
         o.port = port;
+        o.statementTimeoutSeconds = statementTimeoutSeconds;
         o.tdsVersion = QString::fromLatin1(GetParam());
         auto p = std::make_unique<ConnectionProvider>(o);
         p->Server = QStringLiteral("127.0.0.1");
@@ -86,8 +90,8 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         return p;
     }
 
-    void open() {
-        provider = connect();
+    void open(int statementTimeoutSeconds = 30) {
+        provider = connect(QStringLiteral("knit"), statementTimeoutSeconds);
         ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
         db.SetConnection(*provider);
     }
@@ -306,6 +310,65 @@ TEST_P(FreeTds, ALinkThatDropsFailsTheNextStatement) {
     EXPECT_FALSE(db.lastError().isEmpty());
     EXPECT_EQ(fileRows(file, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")),
               (Rows{{QStringLiteral("6")}}));
+}
+
+// A server that stops answering (a blocked table, a hung process): with statements bounded at one second and
+// every answer held back six, a query and a write each fail long before the answer would come, with the
+// driver's timeout as the reason, in the log too; nothing of the write is stored, and once the server answers
+// promptly again the next statement works. The driver gives the link up when the server does not acknowledge
+// its cancel either, so the next statement runs on a reopened connection.
+TEST_P(FreeTds, AHungServerFailsTheStatementAtItsBoundAndTheNextOneWorks) {
+    constexpr int delayMs = 6000;
+    Faults hung;
+    hung.delayMs = delayMs;
+    open(1);
+    struct Step {
+        const char* what;
+        std::function<QString()> failure; // the reason the step failed; empty when it succeeded
+    };
+    const Step steps[] = {
+        {"query",
+         [&] {
+             server->setFaults(hung);
+             return db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3)
+                        ? QString()
+                        : db.lastError();
+         }},
+        {"roll save",
+         [&] {
+             const WriteResult r = runWrite(db, QStringLiteral("roll save"), [&] {
+                 // The server hangs on the write itself, inside the transaction.
+                 server->setFaults(hung);
+                 return db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-999' WHERE "
+                                                  "ROLL_NUM = 'A01-26121101'"));
+             });
+             EXPECT_NE(r.outcome, WriteOutcome::Committed);
+             return r.committed() ? QString() : r.reason;
+         }},
+    };
+    for (const Step& s : steps) {
+        LogCapture log;
+        QElapsedTimer t;
+        t.start();
+        const QString reason = s.failure();
+        const qint64 waited = t.elapsed();
+        server->setFaults({});
+        EXPECT_LT(waited, delayMs) << s.what << ": the terminal did not wait for the hung server's answer";
+        EXPECT_TRUE(reason.contains(u"Timeout expired")) << s.what << ": " << reason.toStdString();
+        EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("failed:"), reason})) << s.what << "\n"
+                                                                                 << log.all().toStdString();
+        EXPECT_FALSE(db.inTransaction()) << s.what;
+        EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")),
+                  (Rows{{QStringLiteral("6")}}))
+            << s.what << ": the next statement works";
+        EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")}))
+            << s.what << "\n"
+            << log.all().toStdString();
+    }
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT @@TRANCOUNT")), (Rows{{QStringLiteral("0")}}));
+    EXPECT_EQ(fileRows(file, QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'")),
+              (Rows{{QStringLiteral("L-100")}}))
+        << "nothing of the timed-out write is stored";
 }
 
 // The terminal's own registration of the reporting data source carries it to the plant: connecting through
