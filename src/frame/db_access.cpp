@@ -399,13 +399,18 @@ bool DbAccess::Execute(const QString& sql) {
 // autocommit: one round trip each. Switching the ODBC connection's autocommit off and on instead costs the
 // driver an extra request per transaction (FreeTDS: a begin, then "commit and begin again", then a rollback
 // when autocommit comes back).
-bool DbAccess::runTransactionStatement(const QString& what, const QString& statement) {
+bool DbAccess::runTransactionStatement(const QString& what, const QString& statement, bool isCommit) {
     QSqlQuery q(provider().Connection());
     q.setForwardOnly(true);
     if (!q.exec(statement)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
-        return fail(what, q.lastError().text(),
-                    isConnectionLost(provider().Connection(), q.lastError(), state), statement);
+        // A commit cancelled at the statement bound (SQLSTATE HYT00) may have been done by the server before
+        // the cancel reached it, even when the server acknowledges the cancel: like a link lost at the
+        // commit, its outcome is unknown, and the connection is given up so that whatever transaction the
+        // server may still hold for it ends with it.
+        const bool lost = isConnectionLost(provider().Connection(), q.lastError(), state) ||
+                          (isCommit && state == u"HYT00");
+        return fail(what, q.lastError().text(), lost, statement);
     }
     return true;
 }
@@ -441,7 +446,7 @@ bool DbAccess::CommitTrans() {
     lastLost_ = false;
     if (beforeCommit) beforeCommit();
     if (serverTransactions()) {
-        if (!runTransactionStatement(QStringLiteral("commit"), QStringLiteral("COMMIT TRANSACTION")))
+        if (!runTransactionStatement(QStringLiteral("commit"), QStringLiteral("COMMIT TRANSACTION"), true))
             return false;
         inTransaction_ = false;
         return true;

@@ -134,7 +134,7 @@ class DbAccess {
     // Runs a statement of the embedded engine through its prepared shapes; a failure goes through fail().
     bool runCached(StatementCache& cache, const QString& what, const QString& sql, bool rows);
     bool serverTransactions() const;
-    bool runTransactionStatement(const QString& what, const QString& statement);
+    bool runTransactionStatement(const QString& what, const QString& statement, bool isCommit = false);
     // Records a failed step: its reason (driver message, password masked) in lastError() and the log, and
     // whether it means the connection is lost.
     bool fail(const QString& what, const QString& reason, bool connectionLost, const QString& sql = {});

@@ -312,63 +312,96 @@ TEST_P(FreeTds, ALinkThatDropsFailsTheNextStatement) {
               (Rows{{QStringLiteral("6")}}));
 }
 
-// A server that stops answering (a blocked table, a hung process): with statements bounded at one second and
-// every answer held back six, a query and a write each fail long before the answer would come, with the
-// driver's timeout as the reason, in the log too; nothing of the write is stored, and once the server answers
-// promptly again the next statement works. The driver gives the link up when the server does not acknowledge
-// its cancel either, so the next statement runs on a reopened connection.
-TEST_P(FreeTds, AHungServerFailsTheStatementAtItsBoundAndTheNextOneWorks) {
-    constexpr int delayMs = 6000;
-    Faults hung;
-    hung.delayMs = delayMs;
+// A server that does not answer in time: with statements bounded at one second and every answer held back
+// five, a query, a write and a commit each fail long before the answer would come, with the driver's timeout
+// as the reason, in the log too, and the next statement works once the server answers promptly again. A busy
+// server acknowledges the driver's cancel and the connection goes on; a hung one does not, the driver gives
+// the link up, and the next statement runs on a reopened connection. A write that timed out is not stored; a
+// commit that timed out may have been done by the server before the cancel reached it, so its outcome is
+// unknown to the terminal, and here the server did commit.
+TEST_P(FreeTds, AServerThatDoesNotAnswerInTimeFailsTheStatementAtItsBound) {
+    constexpr int delayMs = 5000;
+    const QString update =
+        QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = '%1' WHERE ROLL_NUM = 'A01-26121101'");
+    const auto lot = [&] {
+        return fileRows(file,
+                        QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'"));
+    };
     open(1);
-    struct Step {
-        const char* what;
-        std::function<QString()> failure; // the reason the step failed; empty when it succeeded
-    };
-    const Step steps[] = {
-        {"query",
-         [&] {
-             server->setFaults(hung);
-             return db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3)
-                        ? QString()
-                        : db.lastError();
-         }},
-        {"roll save",
-         [&] {
-             const WriteResult r = runWrite(db, QStringLiteral("roll save"), [&] {
-                 // The server hangs on the write itself, inside the transaction.
-                 server->setFaults(hung);
-                 return db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-999' WHERE "
-                                                  "ROLL_NUM = 'A01-26121101'"));
-             });
-             EXPECT_NE(r.outcome, WriteOutcome::Committed);
-             return r.committed() ? QString() : r.reason;
-         }},
-    };
-    for (const Step& s : steps) {
-        LogCapture log;
-        QElapsedTimer t;
-        t.start();
-        const QString reason = s.failure();
-        const qint64 waited = t.elapsed();
-        server->setFaults({});
-        EXPECT_LT(waited, delayMs) << s.what << ": the terminal did not wait for the hung server's answer";
-        EXPECT_TRUE(reason.contains(u"Timeout expired")) << s.what << ": " << reason.toStdString();
-        EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("failed:"), reason})) << s.what << "\n"
-                                                                                 << log.all().toStdString();
-        EXPECT_FALSE(db.inTransaction()) << s.what;
-        EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE")),
-                  (Rows{{QStringLiteral("6")}}))
-            << s.what << ": the next statement works";
-        EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")}))
-            << s.what << "\n"
-            << log.all().toStdString();
+    for (const bool hung : {false, true}) {
+        Faults slow;
+        slow.delayMs = delayMs;
+        slow.cancelEndsDelay = !hung;
+        const char* kind = hung ? "hung server" : "busy server";
+        struct Step {
+            const char* what;
+            std::function<QString()> failure; // the reason the step failed; empty when it succeeded
+            WriteOutcome outcome;             // a commit of unknown outcome always gives the connection up
+        };
+        const auto write = [&](const QString& newLot, bool atCommit) {
+            db.beforeCommit = [&] {
+                if (atCommit) server->setFaults(slow);
+            };
+            const WriteResult r = runWrite(db, QStringLiteral("roll save"), [&] {
+                if (!atCommit) server->setFaults(slow);
+                const bool ok = db.Execute(update.arg(newLot));
+                if (!atCommit) server->setFaults({});
+                return ok;
+            });
+            db.beforeCommit = nullptr;
+            return r;
+        };
+        // The write comes last: a hung server's session holds the write's row lock until its held answer
+        // fails to go out.
+        const Step steps[] = {
+            {"commit",
+             [&] {
+                 const WriteResult r = write(QStringLiteral("L-999"), true);
+                 EXPECT_EQ(r.outcome, WriteOutcome::Unknown) << "the server may have committed";
+                 EXPECT_EQ(lot(), (Rows{{QStringLiteral("L-999")}})) << kind << ": the server did commit";
+                 execFile(file, update.arg(u"L-100"));
+                 return r.reason;
+             },
+             WriteOutcome::Unknown},
+            {"query",
+             [&] {
+                 server->setFaults(slow);
+                 const bool ok = db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3);
+                 return ok ? QString() : db.lastError();
+             },
+             WriteOutcome::Failed},
+            {"write",
+             [&] {
+                 const WriteResult r = write(QStringLiteral("L-998"), false);
+                 EXPECT_EQ(r.outcome, WriteOutcome::Failed);
+                 EXPECT_EQ(lot(), (Rows{{QStringLiteral("L-100")}})) << "the timed-out write is not stored";
+                 return r.reason;
+             },
+             WriteOutcome::Failed},
+        };
+        for (const Step& s : steps) {
+            LogCapture log;
+            QElapsedTimer t;
+            t.start();
+            const QString reason = s.failure();
+            const qint64 waited = t.elapsed();
+            server->setFaults({});
+            EXPECT_LT(waited, delayMs)
+                << kind << ", " << s.what << ": the terminal did not wait for the answer";
+            EXPECT_TRUE(reason.contains(u"Timeout expired"))
+                << kind << ", " << s.what << ": " << reason.toStdString();
+            EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("failed:"), reason}))
+                << kind << ", " << s.what << "\n"
+                << log.all().toStdString();
+            EXPECT_FALSE(db.inTransaction()) << kind << ", " << s.what;
+            EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT @@TRANCOUNT")), (Rows{{QStringLiteral("0")}}))
+                << kind << ", " << s.what << ": the next statement works, outside any transaction";
+            const bool reopened =
+                log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")});
+            EXPECT_EQ(reopened, hung || s.outcome == WriteOutcome::Unknown) << kind << ", " << s.what << "\n"
+                                                                            << log.all().toStdString();
+        }
     }
-    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT @@TRANCOUNT")), (Rows{{QStringLiteral("0")}}));
-    EXPECT_EQ(fileRows(file, QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101'")),
-              (Rows{{QStringLiteral("L-100")}}))
-        << "nothing of the timed-out write is stored";
 }
 
 // The terminal's own registration of the reporting data source carries it to the plant: connecting through

@@ -185,7 +185,21 @@ void TdsTestServer::State::serve(int fd, int session) {
         f = faults;
     }
     auto answer = [&](const TokenWriter& w) {
-        if (f.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+        if (f.delayMs > 0 && f.cancelEndsDelay) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, f.delayMs) > 0) {
+                // The client cancelled while it waited: the held answer is dropped and the cancel
+                // acknowledged. Any other request in the middle of an answer breaks the protocol.
+                uint8_t next = 0;
+                QByteArray body;
+                if (!readMessage(fd, next, body) || next != kAttention) return false;
+                TokenWriter ack(version);
+                ack.done(kTokenDone, kDoneAttention, 0, 0);
+                return sendAll(fd, framePackets(kReply, ack.bytes(), packetSize));
+            }
+        } else if (f.delayMs > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+        }
         return sendAll(fd, framePackets(kReply, w.bytes(), packetSize));
     };
     TokenWriter login(version);

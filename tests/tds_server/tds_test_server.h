@@ -33,6 +33,10 @@ struct Faults {
     bool refuseLogins = false;      // every login gets "account disabled" (18470)
     QString errorStatement;         // a batch containing this text gets error `errorNumber`, unrun
     int errorNumber = 0;
+    // With delayMs: a cancel from the client ends the wait, the answer is dropped and the cancel acknowledged
+    // at once, as a server busy on a blocked statement does. Off, the server hears nothing until its answer
+    // is out, as a hung one.
+    bool cancelEndsDelay = false;
 };
 
 // One request as it arrived: kind "batch" (the SQL text), "begin", "commit", "rollback" (transaction-manager
