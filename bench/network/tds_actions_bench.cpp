@@ -3,6 +3,7 @@
 // every answer of the server: statements issued, round trips on the wire and the median time of each action.
 //   rollterm-network-bench [--database FILE] [--years N] [--runs N] [--tds 7.0|7.4]
 
+#include "bench_doubles.h"
 #include "bench_plant.h"
 #include "frame/message_service.h"
 #include "odbc_config.h"
@@ -19,45 +20,17 @@
 #include <vector>
 
 using namespace rollterm;
+using namespace rollterm::bench;
 using namespace rollterm::tdstest;
 
 namespace {
 
 QTextStream out(stdout);
 
-class FixedClock final : public Clock {
-  public:
-    QDateTime now() const override { return bench::benchMoment(); }
-    void waitSeconds(float) override {}
-};
-
-class YesMessages final : public MessageService {
-  public:
-    BoxAnswer show(const MessageBox& box) override {
-        ++shown;
-        last = box.text;
-        return BoxAnswer::Yes;
-    }
-    int shown = 0;
-    QString last;
-};
-
-class WidthByCharacters final : public TextMeasurer {
-  public:
-    int widthTwips(const QString& text, double, bool) const override {
-        return static_cast<int>(text.size()) * 100;
-    }
-};
-
 struct Measure {
     std::vector<double> ms;
     int statements = 0, trips = 0, runs = 0;
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 
@@ -94,7 +67,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     FixedClock clock;
-    YesMessages messages;
+    CountingMessages messages;
     WidthByCharacters measurer;
     RollLabelFields labels;
     TerminalSettings settings;

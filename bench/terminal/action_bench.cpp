@@ -7,6 +7,7 @@
 // on screen.
 //   rollterm-terminal-bench [--database FILE] [--years N] [--runs N] [--reqlog-rows N]
 
+#include "bench_doubles.h"
 #include "bench_plant.h"
 #include "frame/db_tables.h"
 #include "frame/message_service.h"
@@ -38,47 +39,15 @@
 #include <vector>
 
 using namespace rollterm;
+using namespace rollterm::bench;
 
 namespace {
 
 QTextStream out(stdout);
 
-class FixedClock final : public Clock {
-  public:
-    explicit FixedClock(QDateTime at = bench::benchMoment()) : at_(std::move(at)) {}
-    QDateTime now() const override { return at_; }
-    void waitSeconds(float) override {}
-
-  private:
-    QDateTime at_;
-};
-
-class CountingMessages final : public MessageService {
-  public:
-    BoxAnswer show(const MessageBox& box) override {
-        ++shown;
-        last = box.text;
-        return BoxAnswer::Yes;
-    }
-    int shown = 0;
-    QString last;
-};
-
-class WidthByCharacters final : public TextMeasurer {
-  public:
-    int widthTwips(const QString& text, double, bool) const override {
-        return static_cast<int>(text.size()) * 100;
-    }
-};
-
 struct NoPopup final : CodeFinderPopup {
     std::optional<CodeFinderRow> ShowList(CodeFinderList&) override { return std::nullopt; }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double millis(const std::function<void()>& f) {
     QElapsedTimer t;

@@ -1,0 +1,48 @@
+#pragma once
+// What the benchmarks put around the terminal's logic in place of a panel: a clock standing at one moment,
+// message boxes that answer Yes and count, and captions measured by their length.
+
+#include "bench_plant.h"
+#include "frame/clock.h"
+#include "frame/message_service.h"
+#include "terminal/frmfac.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace rollterm::bench {
+
+class FixedClock final : public Clock {
+  public:
+    explicit FixedClock(QDateTime at = benchMoment()) : at_(std::move(at)) {}
+    QDateTime now() const override { return at_; }
+    void waitSeconds(float) override {}
+
+  private:
+    QDateTime at_;
+};
+
+class CountingMessages final : public MessageService {
+  public:
+    BoxAnswer show(const MessageBox& box) override {
+        ++shown;
+        last = box.text;
+        return BoxAnswer::Yes;
+    }
+    int shown = 0;
+    QString last;
+};
+
+class WidthByCharacters final : public TextMeasurer {
+  public:
+    int widthTwips(const QString& text, double, bool) const override {
+        return static_cast<int>(text.size()) * 100;
+    }
+};
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace rollterm::bench
