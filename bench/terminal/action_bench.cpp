@@ -82,6 +82,10 @@ struct Recorder {
 };
 
 // The engine alone: prepare, step through every row reading each value as text, let go.
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 bool replay(sqlite3* bare, const std::vector<QByteArray>& statements) {
     for (const QByteArray& sql : statements) {
         sqlite3_stmt* s = nullptr;
@@ -89,6 +93,7 @@ bool replay(sqlite3* bare, const std::vector<QByteArray>& statements) {
             SQLITE_OK) {
             out << "replay failed: " << sqlite3_errmsg(bare) << " in " << sql.left(120) << '\n';
             sqlite3_finalize(s);
+            exec(bare, "ROLLBACK");
             return false;
         }
         int rc;
@@ -98,14 +103,12 @@ bool replay(sqlite3* bare, const std::vector<QByteArray>& statements) {
         sqlite3_finalize(s);
         if (rc != SQLITE_DONE) {
             out << "replay failed: " << sqlite3_errmsg(bare) << '\n';
+            // Never leave the bare connection inside a transaction: it would lock the terminal's writes out.
+            exec(bare, "ROLLBACK");
             return false;
         }
     }
     return true;
-}
-
-bool exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 qint64 lastRollRowid(sqlite3* db) {
@@ -163,6 +166,7 @@ bool fillRequirementFixture(QSqlDatabase& db, int rows) {
 int reqlogChild(const QString& file, int rows) {
     DatabaseOptions o;
     o.file = file;
+    o.createFile = true; // the child builds its own requirement fixture
     ConnectionProvider provider(o);
     if (!provider.Open()) return 1;
     QSqlDatabase db = provider.Connection();
