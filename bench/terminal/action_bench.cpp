@@ -10,10 +10,10 @@
 #include "bench_doubles.h"
 #include "bench_plant.h"
 #include "demo/demo_plant.h"
-#include "operator_actions.h"
 #include "frame/db_tables.h"
 #include "frame/message_service.h"
 #include "labels/file_label_backend.h"
+#include "operator_actions.h"
 #include "reqlog/requirement_log_window.h"
 #include "terminal/frmfac.h"
 #include "ui/print_window_dialog.h"
@@ -23,8 +23,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDialog>
-#include <QLabel>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -135,7 +135,8 @@ class BareEngine {
             sqlite3_reset(s); // a statement left unreset would keep its read transaction open
             if (rc != SQLITE_DONE) {
                 out << "replay failed: " << sqlite3_errmsg(db_) << " in " << sql.left(120) << '\n';
-                // Never leave the bare connection inside a transaction: it would lock the terminal's writes out.
+                // Never leave the bare connection inside a transaction: it would lock the terminal's writes
+                // out.
                 exec(db_, "ROLLBACK");
                 return false;
             }
@@ -175,15 +176,17 @@ class PlantSnapshot {
         const QByteArray removeNew = "DELETE FROM MK_DAYMAKE WHERE JOB_DATE = '" + date_ +
                                      "' AND ROLL_NUM NOT IN (SELECT ROLL_NUM FROM temp.bench_rolls)";
         exec(db_, removeNew.constData());
-        const QByteArray putBack = "INSERT INTO MK_DAYMAKE SELECT * FROM temp.bench_rolls WHERE ROLL_NUM NOT IN "
-                                   "(SELECT ROLL_NUM FROM MK_DAYMAKE WHERE JOB_DATE = '" +
-                                   date_ + "')";
+        const QByteArray putBack =
+            "INSERT INTO MK_DAYMAKE SELECT * FROM temp.bench_rolls WHERE ROLL_NUM NOT IN "
+            "(SELECT ROLL_NUM FROM MK_DAYMAKE WHERE JOB_DATE = '" +
+            date_ + "')";
         exec(db_, putBack.constData());
-        exec(db_, "UPDATE MK_ROLL_ORDER SET (HIDE_YN, LOT_NO, WORK_ID) = (SELECT HIDE_YN, LOT_NO, WORK_ID FROM "
-                  "temp.bench_orders WHERE RID = MK_ROLL_ORDER.rowid) WHERE EXISTS (SELECT 1 FROM "
-                  "temp.bench_orders o WHERE o.RID = MK_ROLL_ORDER.rowid AND (o.HIDE_YN IS NOT "
-                  "MK_ROLL_ORDER.HIDE_YN OR o.LOT_NO IS NOT MK_ROLL_ORDER.LOT_NO OR o.WORK_ID IS NOT "
-                  "MK_ROLL_ORDER.WORK_ID))");
+        exec(db_,
+             "UPDATE MK_ROLL_ORDER SET (HIDE_YN, LOT_NO, WORK_ID) = (SELECT HIDE_YN, LOT_NO, WORK_ID FROM "
+             "temp.bench_orders WHERE RID = MK_ROLL_ORDER.rowid) WHERE EXISTS (SELECT 1 FROM "
+             "temp.bench_orders o WHERE o.RID = MK_ROLL_ORDER.rowid AND (o.HIDE_YN IS NOT "
+             "MK_ROLL_ORDER.HIDE_YN OR o.LOT_NO IS NOT MK_ROLL_ORDER.LOT_NO OR o.WORK_ID IS NOT "
+             "MK_ROLL_ORDER.WORK_ID))");
         exec(db_, "COMMIT");
     }
 
@@ -564,7 +567,8 @@ int main(int argc, char** argv) {
                    .arg(fig.triggerLines, 5)
                    .arg(static_cast<int>(fig.program.size()), 5)
                    .arg(pm, 11, 'f', 3)
-                   .arg(fig.access.empty() ? QStringLiteral("-") : QString::number(median(fig.access), 'f', 3),
+                   .arg(fig.access.empty() ? QStringLiteral("-")
+                                           : QString::number(median(fig.access), 'f', 3),
                         10)
                    .arg(em, 10, 'f', 3)
                    .arg(em > 0 ? pm / em : 0, 7, 'f', 2);
@@ -599,7 +603,8 @@ int main(int argc, char** argv) {
     if (failure.isEmpty())
         out << "requirement log, " << p.value(reqlogRows) << " result rows (" << gridRows
             << " grid rows), medians of " << fill.size() << " terminal processes: F5 to painted "
-            << median(fill) << " ms, of it " << median(fillCpu) << " ms processor time (query and grid " << median(query) << " ms, widgets " << median(widgets)
+            << median(fill) << " ms, of it " << median(fillCpu) << " ms processor time (query and grid "
+            << median(query) << " ms, widgets " << median(widgets)
             << " ms; the procedure on the engine alone " << median(procedure) << " ms), memo edit to painted "
             << median(memo) << " ms; the terminal's peak memory " << peak / 1024 << " MB (" << before / 1024
             << " MB before F5)\n";

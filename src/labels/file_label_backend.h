@@ -1,8 +1,9 @@
 #pragma once
 // Labels as files: each label is written as a PNG picture and a PDF page into a folder (the demo's printer,
 // and a preview of what a printer would get), or in one of the two formats when only that one is asked for.
-// The PNG carries the nine fields as text entries too; it is written in grey levels with fast compression (the
-// label is black on white: the same picture, a quarter of the pixel data, a fraction of the encoding time).
+// The PNG carries the nine fields as text entries too; it is written in grey levels with fast compression
+// (the label is black on white: the same picture, a quarter of the pixel data, a fraction of the encoding
+// time).
 
 #include "labels/label_printer.h"
 

@@ -47,7 +47,8 @@ void PrintWindow::PrintRollLabel() {
             printer_.invoke(LabelPrinter::ComposeLabel);
             // The composed label is not touched again by the worker: the window may show it now, while the
             // files are encoded or the printer is fed.
-            QMetaObject::invokeMethod(&receiver_, [this] { labelComposed(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &receiver_, [this] { labelComposed(); }, Qt::QueuedConnection);
             printer_.invoke(LabelPrinter::PrintLabel);
         } catch (...) {
             failure_ = std::current_exception();

@@ -72,7 +72,7 @@ class PrintWindow {
     std::exception_ptr failure_;   // what went wrong there, read once the job has finished
     bool delivered_ = false;
     bool composed_ = false; // the worker has composed the label (set on the user-interface thread)
-    QObject receiver_; // lives on the user-interface thread; takes the worker's "done"
+    QObject receiver_;      // lives on the user-interface thread; takes the worker's "done"
 };
 
 } // namespace rollterm

@@ -40,7 +40,8 @@ bool FrameTimingProbe::eventFilter(QObject* watched, QEvent* event) {
                 (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))) {
         // The window's repaint: drawn and flushed while this event is handled; the queued call runs after.
         paintSeen_ = true;
-        QMetaObject::invokeMethod(this, [this] { painted(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { painted(); }, Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
 }

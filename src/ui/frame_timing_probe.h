@@ -29,8 +29,8 @@ class FrameTimingProbe final : public QObject {
 
     QElapsedTimer sinceInput_;
     QString input_;
-    bool waiting_ = false;     // an input is waiting for its paint
-    bool paintSeen_ = false;   // its paint has begun; the end is taken once that event is done
+    bool waiting_ = false;   // an input is waiting for its paint
+    bool paintSeen_ = false; // its paint has begun; the end is taken once that event is done
 };
 
 } // namespace rollterm::ui

@@ -71,10 +71,14 @@ struct Criteria {
     const char* needles = "0";
     std::vector<QString> args() const {
         const QString empty = QStringLiteral("''");
-        std::vector<QString> a = {QString::fromUtf8(date),  QString::fromUtf8(customer),
-                                  QString::fromUtf8(group), QString::fromUtf8(progress),
-                                  QString::fromUtf8(order), QString::fromUtf8(buyer),
-                                  empty,                    QString::fromUtf8(needles)};
+        std::vector<QString> a = {QString::fromUtf8(date),
+                                  QString::fromUtf8(customer),
+                                  QString::fromUtf8(group),
+                                  QString::fromUtf8(progress),
+                                  QString::fromUtf8(order),
+                                  QString::fromUtf8(buyer),
+                                  empty,
+                                  QString::fromUtf8(needles)};
         a.insert(a.end(), 5, empty);
         return a;
     }
@@ -131,8 +135,8 @@ std::vector<QString> expectSameRows(QSqlDatabase db, const std::vector<Criteria>
         const size_t n = std::min(actual.size(), expected.size());
         for (size_t r = 0; r < n; ++r)
             if (actual[r] != expected[r]) {
-                ADD_FAILURE() << c.describe() << ": row " << r << " differs\n  reference " << expected[r].toStdString()
-                              << "\n  procedure " << actual[r].toStdString();
+                ADD_FAILURE() << c.describe() << ": row " << r << " differs\n  reference "
+                              << expected[r].toStdString() << "\n  procedure " << actual[r].toStdString();
                 break;
             }
         if (first.empty()) first = expected;
@@ -144,7 +148,8 @@ std::vector<QString> expectSameRows(QSqlDatabase db, const std::vector<Criteria>
 std::vector<Criteria> everyCriterion(const char* date, const char* customer, const char* group,
                                      const char* order, const char* buyer, const char* needles) {
     std::vector<Criteria> cases = {{date}};
-    for (const char* progress : {"'0'", "'1'", "'2'", "'3'"}) cases.push_back({date, "''", "''", progress});
+    for (const char* progress : {"'0'", "'1'", "'2'", "'3'"})
+        cases.push_back({date, "''", "''", progress});
     cases.push_back({date, customer});
     cases.push_back({date, "''", group});
     cases.push_back({date, "''", "''", "'-1'", order});
@@ -167,8 +172,8 @@ TEST_F(RequirementTemplate, SameRowsAsTheReferenceOnTheFixturePlant) {
     auto plant = openPlant(Engine::Embedded, file);
     // Before, on and after the fixture's shipment dates.
     for (const char* date : {"'2026/12/10'", "'2026/12/11'", "'2026/12/12'", "'2027/03/01'"}) {
-        const auto rows =
-            expectSameRows(plant->Connection(), everyCriterion(date, "'0001'", "'T1'", "'PO1'", "'B01'", "2280"));
+        const auto rows = expectSameRows(plant->Connection(),
+                                         everyCriterion(date, "'0001'", "'T1'", "'PO1'", "'B01'", "2280"));
         if (QLatin1String(date) == QLatin1String("'2026/12/11'")) {
             EXPECT_FALSE(rows.empty()) << "the fixture plant has requirement rows on its production date";
         }
@@ -193,13 +198,15 @@ TEST_F(RequirementTemplate, SameRowsAsTheReferenceOnTheDemoPlant) {
 // A plant generated in SQL, some 45 requirement rows per purchase order: 100 customers (some without a name),
 // the purchase orders in 300 styles (so the sort's second and third keys both matter), five worksheets of ten
 // patterns each, one or two steps due from 90 days before the reference date to 30 after, and shipments of
-// every kind: several per pattern in tenths that do not add up exactly in binary, on the reference date, before
-// and after it, complete shipments (rows that drop out), shipments of steps outside the window, of patterns
-// that do not exist, and shipments whose keys carry trailing blanks (equal under the plant's RTRIM collation).
+// every kind: several per pattern in tenths that do not add up exactly in binary, on the reference date,
+// before and after it, complete shipments (rows that drop out), shipments of steps outside the window, of
+// patterns that do not exist, and shipments whose keys carry trailing blanks (equal under the plant's RTRIM
+// collation).
 void generatePlant(QSqlDatabase db, int orders) {
     const QByteArray orderCount = QByteArray::number(orders);
     const QByteArray styles =
-        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " + orderCount + ") "
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < " + orderCount +
+        ") "
         "INSERT INTO MK_JSTYLE (PO_NO, COM_CODE, STYLE_NO, IS_MAKE, MAKE_DATE, PO_DATE, HOLD_YN) "
         "SELECT printf('PO%06d', x), CASE WHEN x = 7 THEN 'O''NEIL' ELSE printf('C%04d', x % 100 + 1) END, "
         "printf('ST-%03d', (x * 7) % 300), CASE WHEN x % 4 = 0 THEN 'N' ELSE 'Y' END, "
@@ -214,7 +221,8 @@ void generatePlant(QSqlDatabase db, int orders) {
         "INSERT INTO MK_BUYER VALUES ('B01', 'NORTHWIND'), ('B02', 'CONTOSO')",
         styles.constData(),
         "INSERT INTO MK_WORKSHEET (PO_NO, COM_CODE, WS_SERL, WS_NAME, TG_CODE, BUY_CODE, CHIM_SU) "
-        "SELECT J.PO_NO, J.COM_CODE, w.x, '원단' || ((w.x + J.rowid) % 7), CASE WHEN w.x % 2 THEN 'T1' ELSE 'T2' END, "
+        "SELECT J.PO_NO, J.COM_CODE, w.x, '원단' || ((w.x + J.rowid) % 7), CASE WHEN w.x % 2 THEN 'T1' ELSE "
+        "'T2' END, "
         "CASE J.rowid % 3 WHEN 0 THEN 'B01' WHEN 1 THEN 'B02' ELSE NULL END, "
         "CASE WHEN (J.rowid + w.x) % 3 THEN 2280 ELSE 2640 END FROM MK_JSTYLE J, "
         "(WITH RECURSIVE m(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM m WHERE x < 5) SELECT x FROM m) w",
@@ -230,13 +238,15 @@ void generatePlant(QSqlDatabase db, int orders) {
         "INSERT INTO MK_WS_SHIP SELECT P.PO_NO, P.COM_CODE, P.WS_SERL, S.STEP, P.NAME_NO, "
         "replace(date('2026-03-14', printf('%+d days', (P.rowid + k.x * 3) % 9 - 6)), '-', '/'), 0.1 * k.x + "
         "0.7 * (P.NAME_NO % 3) FROM MK_WS_PATTERN P JOIN MK_WS_STYLE S ON S.PO_NO = P.PO_NO AND S.COM_CODE = "
-        "P.COM_CODE AND S.WS_SERL = P.WS_SERL, (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL "
+        "P.COM_CODE AND S.WS_SERL = P.WS_SERL, (SELECT 1 AS x UNION ALL SELECT 2 UNION ALL SELECT 3 UNION "
+        "ALL "
         "SELECT 4) k WHERE (P.rowid + S.STEP) % 5 >= k.x - 1",
         // Shipped in full before the date (the row drops out unless something also left on the date).
         "INSERT INTO MK_WS_SHIP SELECT PO_NO, COM_CODE, WS_SERL, 1, NAME_NO, '2026/03/01', ORDER_KG "
         "FROM MK_WS_PATTERN P WHERE P.rowid % 11 = 0",
         // Keys with trailing blanks, and shipments of patterns that do not exist.
-        "INSERT INTO MK_WS_SHIP SELECT PO_NO || ' ', COM_CODE || '  ', WS_SERL, 1, NAME_NO, '2026/03/14 ', 1.3 "
+        "INSERT INTO MK_WS_SHIP SELECT PO_NO || ' ', COM_CODE || '  ', WS_SERL, 1, NAME_NO, '2026/03/14 ', "
+        "1.3 "
         "FROM MK_WS_PATTERN WHERE rowid % 13 = 0",
         "INSERT INTO MK_WS_SHIP SELECT PO_NO, COM_CODE, WS_SERL, 1, 99, '2026/03/14', 5 FROM MK_WORKSHEET "
         "WHERE rowid % 7 = 0",
@@ -274,7 +284,8 @@ TEST_F(RequirementTemplate, SameRowsAsTheReferenceForEveryCriterionOnAGeneratedP
     // on, before or after the date.
     auto plant = generatedPlant(dir.filePath(QStringLiteral("criteria.db")), 120);
     if (HasFailure()) return;
-    std::vector<Criteria> cases = everyCriterion("'2026/03/14'", "'C0008'", "'T2'", "'PO000012'", "'B02'", "2640");
+    std::vector<Criteria> cases =
+        everyCriterion("'2026/03/14'", "'C0008'", "'T2'", "'PO000012'", "'B02'", "2640");
     for (const char* date : {"'2026/03/10'", "'2026/03/16'", "'2026/05/01'"})
         cases.push_back({date});
     const auto rows = expectSameRows(plant->Connection(), cases);

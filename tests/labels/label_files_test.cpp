@@ -133,7 +133,8 @@ TEST_F(LabelFilesTest, ThePngIsTheLabelAsDrawnInGreyLevels) {
     const QImage drawn = LabelLayout::render(sampleFields(), FileLabelBackend::kDpi);
     ASSERT_EQ(png.size(), drawn.size());
     // Every pixel as drawn (the label is black on white, so grey levels lose nothing).
-    EXPECT_EQ(png.convertToFormat(QImage::Format_Grayscale8), drawn.convertToFormat(QImage::Format_Grayscale8));
+    EXPECT_EQ(png.convertToFormat(QImage::Format_Grayscale8),
+              drawn.convertToFormat(QImage::Format_Grayscale8));
     EXPECT_TRUE(png.allGray());
 }
 
