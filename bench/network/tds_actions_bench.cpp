@@ -7,6 +7,7 @@
 #include "bench_plant.h"
 #include "frame/message_service.h"
 #include "odbc_config.h"
+#include "operator_actions.h"
 #include "tds_test_server.h"
 #include "terminal/frmfac.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <vector>
 
 using namespace rollterm;
@@ -77,14 +79,10 @@ int main(int argc, char** argv) {
     f.Form_Load();
     f.Form_Activate();
     f.Timer1_Timer();
-    FrmfacView& v = f.view();
     int statements = 0;
     f.terminalDb()->statementObserver = [&statements](const QString&) { ++statements; };
 
-    const QStringList actions{QStringLiteral("section"),    QStringLiteral("machine (board)"),
-                              QStringLiteral("take-up"),    QStringLiteral("save"),
-                              QStringLiteral("shift list"), QStringLiteral("roll opened"),
-                              QStringLiteral("correction"), QStringLiteral("deletion")};
+    OperatorScript script(f);
     const int n = std::clamp(p.value(runs).toInt(), 1, 40);
     out << "plant " << file << ", TDS " << o.tdsVersion << ", " << n << " rounds per delay\n";
     out << "| action | delay ms | statements | round trips | median ms |\n|---|---|---|---|---|\n";
@@ -93,51 +91,27 @@ int main(int argc, char** argv) {
         faults.delayMs = delay;
         server.setFaults(faults);
         std::map<QString, Measure> m;
-        auto time = [&](const QString& action, auto&& handler) {
-            const int st = statements;
-            const size_t before = server.records().size();
-            QElapsedTimer t;
-            t.start();
-            handler();
-            Measure& x = m[action];
-            x.ms.push_back(t.nsecsElapsed() / 1e6);
-            x.statements += statements - st;
-            x.trips += static_cast<int>(server.records().size() - before);
-            ++x.runs;
-        };
         for (int r = 0; r < n; ++r) {
-            time(QStringLiteral("section"), [&] { f.BTN_S_Click(1); });
-            std::vector<int> buttons;
-            for (int i = 1; i <= 60; ++i)
-                if (v.BTN_HO[i]->visible) buttons.push_back(i);
-            if (buttons.empty()) return 1;
-            const int button = buttons[(r + delay) % buttons.size()];
-            time(QStringLiteral("machine (board)"), [&] { f.BTN_HO_Click(button); });
-            int slot = 0;
-            for (int i = 1; i <= 5 && !slot; ++i)
-                if (v.SPORD[i]->visible && v.BTNORD[i]->background != kOrderAlert) slot = i;
-            if (!slot) continue;
-            time(QStringLiteral("take-up"), [&] { f.BTNORD_Click(slot); });
-            if (!v.SP4->visible) continue;
-            v.LBLWEIGHT->caption = QStringLiteral("18.4kg");
-            time(QStringLiteral("save"), [&] { f.BTNSAVE_Click(); });
-            f.BTN_S_Click(1);
-            f.BTN_HO_Click(button);
-            time(QStringLiteral("shift list"), [&] { f.BTNSNOW_Click(); });
-            time(QStringLiteral("roll opened"), [&] { f.SS1_Click(3, 1); });
-            if (!v.SP4->visible) continue;
-            time(QStringLiteral("correction"), [&] { f.BTNMOD_Click(); });
-            f.BTN_S_Click(1);
-            f.BTN_HO_Click(button);
-            f.BTNSNOW_Click();
-            f.SS1_Click(3, 1);
-            if (!v.SP4->visible) continue;
-            time(QStringLiteral("deletion"), [&] { f.BTNDEL_Click(); });
+            for (const OperatorAction& a : script.actions()) {
+                // Closing is left out: nothing here opens the closed order again, and the plant is shared.
+                if (a.name == std::string_view("closing") || !a.prepare()) continue;
+                const int st = statements;
+                const size_t before = server.records().size();
+                QElapsedTimer t;
+                t.start();
+                a.act();
+                Measure& x = m[QString::fromLatin1(a.name)];
+                x.ms.push_back(t.nsecsElapsed() / 1e6);
+                x.statements += statements - st;
+                x.trips += static_cast<int>(server.records().size() - before);
+                ++x.runs;
+            }
+            script.nextRound();
         }
-        for (const QString& a : actions) {
-            const Measure& x = m[a];
+        for (const OperatorAction& a : script.actions()) {
+            const Measure& x = m[QString::fromLatin1(a.name)];
             if (!x.runs) continue;
-            out << "| " << a << " | " << delay << " | " << double(x.statements) / x.runs << " | "
+            out << "| " << a.name << " | " << delay << " | " << double(x.statements) / x.runs << " | "
                 << double(x.trips) / x.runs << " | " << QString::number(median(x.ms), 'f', 1) << " |\n";
         }
     }

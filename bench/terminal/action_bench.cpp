@@ -9,9 +9,11 @@
 
 #include "bench_doubles.h"
 #include "bench_plant.h"
+#include "demo/demo_plant.h"
 #include "frame/db_tables.h"
 #include "frame/message_service.h"
 #include "labels/file_label_backend.h"
+#include "operator_actions.h"
 #include "reqlog/requirement_log_window.h"
 #include "terminal/frmfac.h"
 #include "ui/print_window_dialog.h"
@@ -22,6 +24,7 @@
 #include <QCommandLineParser>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -32,10 +35,12 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 using namespace rollterm;
@@ -56,6 +61,13 @@ double millis(const std::function<void()>& f) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// The processor time of the calling thread: what a run costs, whatever else the machine is doing.
+double threadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
 long peakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -67,62 +79,121 @@ sqlite3* handleOf(const QSqlDatabase& db) {
     return qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
 }
 
-// The statements the engine starts while recording is on, with their bound values written in.
+// The statements the engine starts while recording is on, with their bound values written in. The lines of a
+// trigger are traced too, as "-- " and the trigger's text: they are counted, not recorded, since replaying
+// the statement that fired them fires them again.
 struct Recorder {
     bool on = false;
     std::vector<QByteArray> statements;
-    static int trace(unsigned, void* self, void* p, void*) {
+    int triggerLines = 0;
+    static int trace(unsigned, void* self, void* p, void* x) {
         auto* r = static_cast<Recorder*>(self);
         if (!r->on) return 0;
+        const char* text = static_cast<const char*>(x);
+        if (text && std::strncmp(text, "--", 2) == 0) {
+            ++r->triggerLines;
+            return 0;
+        }
         char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-        if (sql && std::strncmp(sql, "--", 2) != 0) r->statements.emplace_back(sql);
+        if (sql) r->statements.emplace_back(sql);
         sqlite3_free(sql);
         return 0;
     }
+    void clear() {
+        statements.clear();
+        triggerLines = 0;
+    }
 };
 
-// The engine alone: prepare, step through every row reading each value as text, let go.
 bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool replay(sqlite3* bare, const std::vector<QByteArray>& statements) {
-    for (const QByteArray& sql : statements) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(bare, sql.constData(), static_cast<int>(sql.size()), &s, nullptr) !=
-            SQLITE_OK) {
-            out << "replay failed: " << sqlite3_errmsg(bare) << " in " << sql.left(120) << '\n';
-            sqlite3_finalize(s);
-            exec(bare, "ROLLBACK");
-            return false;
+// The engine alone, as the terminal uses it: each statement text prepared once and kept, stepped through
+// every row reading each value as text, reset. Commits with the terminal's durability (set by the caller).
+class BareEngine {
+  public:
+    explicit BareEngine(sqlite3* db) : db_(db) {}
+    ~BareEngine() { forget(); }
+    BareEngine(const BareEngine&) = delete;
+    BareEngine& operator=(const BareEngine&) = delete;
+
+    bool replay(const std::vector<QByteArray>& statements) {
+        for (const QByteArray& sql : statements) {
+            sqlite3_stmt*& s = prepared_[sql];
+            if (!s && sqlite3_prepare_v3(db_, sql.constData(), static_cast<int>(sql.size()),
+                                         SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+                out << "replay failed: " << sqlite3_errmsg(db_) << " in " << sql.left(120) << '\n';
+                prepared_.erase(sql);
+                exec(db_, "ROLLBACK");
+                return false;
+            }
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
+                    (void)sqlite3_column_text(s, c);
+            sqlite3_reset(s); // a statement left unreset would keep its read transaction open
+            if (rc != SQLITE_DONE) {
+                out << "replay failed: " << sqlite3_errmsg(db_) << " in " << sql.left(120) << '\n';
+                // Never leave the bare connection inside a transaction: it would lock the terminal's writes
+                // out.
+                exec(db_, "ROLLBACK");
+                return false;
+            }
         }
-        int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
-                (void)sqlite3_column_text(s, c);
-        sqlite3_finalize(s);
-        if (rc != SQLITE_DONE) {
-            out << "replay failed: " << sqlite3_errmsg(bare) << '\n';
-            // Never leave the bare connection inside a transaction: it would lock the terminal's writes out.
-            exec(bare, "ROLLBACK");
-            return false;
-        }
+        return true;
     }
-    return true;
-}
+    // Lets the prepared statements go (the texts of a write carry its values: they are not seen again).
+    void forget() {
+        for (auto& [sql, s] : prepared_)
+            sqlite3_finalize(s);
+        prepared_.clear();
+    }
 
-qint64 lastRollRowid(sqlite3* db) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "SELECT IFNULL(MAX(rowid), 0) FROM MK_DAYMAKE", -1, &s, nullptr);
-    const qint64 v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : 0;
-    sqlite3_finalize(s);
-    return v;
-}
+  private:
+    sqlite3* db_;
+    std::map<QByteArray, sqlite3_stmt*> prepared_;
+};
 
-void removeRollsAfter(sqlite3* db, qint64 rowid) {
-    const QByteArray sql = "DELETE FROM MK_DAYMAKE WHERE rowid > " + QByteArray::number(rowid);
-    exec(db, sql.constData());
-}
+// What the writing actions change, kept on the bare connection and put back after each of them and after
+// each replay: the rolls of the production date and the open work orders' closing mark, lot and worker.
+class PlantSnapshot {
+  public:
+    PlantSnapshot(sqlite3* db, const QString& date) : db_(db), date_(date.toUtf8()) {}
+    void take() {
+        exec(db_, "DROP TABLE IF EXISTS temp.bench_rolls");
+        exec(db_, "DROP TABLE IF EXISTS temp.bench_orders");
+        const QByteArray copy =
+            "CREATE TEMP TABLE bench_rolls AS SELECT * FROM MK_DAYMAKE WHERE JOB_DATE = '" + date_ + "'";
+        exec(db_, copy.constData());
+        exec(db_, "CREATE TEMP TABLE bench_orders AS SELECT rowid AS RID, HIDE_YN, LOT_NO, WORK_ID FROM "
+                  "MK_ROLL_ORDER WHERE IFNULL(HIDE_YN, '') <> 'Y'");
+    }
+    // Only what differs is written back (a saved roll removed, a deleted one put back, a closed order opened
+    // again), so the restore adds little to the write-ahead log the next action commits into.
+    void restore() {
+        exec(db_, "BEGIN");
+        const QByteArray removeNew = "DELETE FROM MK_DAYMAKE WHERE JOB_DATE = '" + date_ +
+                                     "' AND ROLL_NUM NOT IN (SELECT ROLL_NUM FROM temp.bench_rolls)";
+        exec(db_, removeNew.constData());
+        const QByteArray putBack =
+            "INSERT INTO MK_DAYMAKE SELECT * FROM temp.bench_rolls WHERE ROLL_NUM NOT IN "
+            "(SELECT ROLL_NUM FROM MK_DAYMAKE WHERE JOB_DATE = '" +
+            date_ + "')";
+        exec(db_, putBack.constData());
+        exec(db_,
+             "UPDATE MK_ROLL_ORDER SET (HIDE_YN, LOT_NO, WORK_ID) = (SELECT HIDE_YN, LOT_NO, WORK_ID FROM "
+             "temp.bench_orders WHERE RID = MK_ROLL_ORDER.rowid) WHERE EXISTS (SELECT 1 FROM "
+             "temp.bench_orders o WHERE o.RID = MK_ROLL_ORDER.rowid AND (o.HIDE_YN IS NOT "
+             "MK_ROLL_ORDER.HIDE_YN OR o.LOT_NO IS NOT MK_ROLL_ORDER.LOT_NO OR o.WORK_ID IS NOT "
+             "MK_ROLL_ORDER.WORK_ID))");
+        exec(db_, "COMMIT");
+    }
+
+  private:
+    sqlite3* db_;
+    QByteArray date_;
+};
 
 // ---------------------------------------------------------------------------------------------------------
 // The requirement log with about `rows` result rows: the fixture tables of the grid's benchmark.
@@ -190,6 +261,7 @@ int reqlogChild(const QString& file, int rows) {
     const long before = peakKb();
     auto* table = dialog.findChild<QTableView*>(QStringLiteral("SS"));
     QElapsedTimer t;
+    const double cpuBefore = threadCpuMs();
     t.start();
     // F5 as the window takes it: the query and the grid's logic, the widgets brought in step, the paint.
     dialog.logic().fnDataSSQuery();
@@ -199,6 +271,7 @@ int reqlogChild(const QString& file, int rows) {
     if (table) table->viewport()->repaint();
     QApplication::processEvents();
     const double fillMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const double fillCpuMs = threadCpuMs() - cpuBefore;
     const int gridRows = dialog.logic().SS->rowCount();
 
     // A memo typed into the middle of the grid: the edit until the grid is painted again.
@@ -222,7 +295,12 @@ int reqlogChild(const QString& file, int rows) {
     recorder.on = false;
     sqlite3* bare = nullptr;
     sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr);
-    const double engineMs = millis([&] { replay(bare, recorder.statements); });
+    double engineMs = 0;
+    {
+        BareEngine engine(bare); // prepared once, as the terminal's statement cache does
+        engine.replay(recorder.statements);
+        engineMs = millis([&] { engine.replay(recorder.statements); });
+    }
     sqlite3_close(bare);
     t.restart();
     RequirementGrid(*dialog.logic().SS).fill(rowsDb);
@@ -231,7 +309,7 @@ int reqlogChild(const QString& file, int rows) {
     qInfo("procedure and reading %.1f ms (the engine alone %.1f ms), grid fill %.1f ms", procedureMs,
           engineMs, gridMs);
     out << "REQLOG " << fillMs << ' ' << memoMs << ' ' << gridRows << ' ' << before << ' ' << peakKb() << ' '
-        << messages.shown << ' ' << queryMs << ' ' << syncMs << ' ' << engineMs << '\n';
+        << messages.shown << ' ' << queryMs << ' ' << syncMs << ' ' << engineMs << ' ' << fillCpuMs << '\n';
     return 0;
 }
 
@@ -239,10 +317,15 @@ int reqlogChild(const QString& file, int rows) {
 class PaintWatch : public QObject {
   public:
     QElapsedTimer* timer = nullptr;
-    double shownMs = -1;
+    double shownMs = -1, labelMs = -1;
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() == QEvent::Paint && shownMs < 0 && o->objectName() == u"FRMPRT")
             shownMs = static_cast<double>(timer->nsecsElapsed()) / 1e6;
+        // The label itself: the first paint of the picture once it holds the composed label (this filter
+        // sees the paint before the label draws; the label's own drawing is a copy of a prepared pixmap).
+        if (e->type() == QEvent::Paint && labelMs < 0 && o->objectName() == u"BPmanager")
+            if (auto* picture = qobject_cast<QLabel*>(o); picture && !picture->pixmap().isNull())
+                labelMs = static_cast<double>(timer->nsecsElapsed()) / 1e6;
         return QObject::eventFilter(o, e);
     }
 };
@@ -255,7 +338,7 @@ class ShortWaitClock final : public Clock {
     void waitSeconds(float) override {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 300 || (watch->shownMs < 0 && t.elapsed() < 3000))
+        while (t.elapsed() < 300 || ((watch->shownMs < 0 || watch->labelMs < 0) && t.elapsed() < 3000))
             QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 };
@@ -287,7 +370,9 @@ int saveChild(const QString& file, int runs) {
     f.Form_Activate();
     f.Timer1_Timer();
     FrmfacView& v = f.view();
-    std::vector<double> shown;
+    std::vector<double> shown, drawn;
+    PlantSnapshot snapshot(db, productionShiftAt(bench::benchMoment()).date);
+    snapshot.take();
     for (int r = 0; r < runs; ++r) {
         f.BTN_S_Click(1);
         f.BTN_HO_Click(1 + r % 5);
@@ -298,14 +383,15 @@ int saveChild(const QString& file, int runs) {
         f.BTNORD_Click(slot);
         if (!v.SP4->visible) continue;
         v.LBLWEIGHT->caption = QStringLiteral("18.4kg");
-        const qint64 mark = lastRollRowid(db);
-        watch.shownMs = -1;
+        watch.shownMs = watch.labelMs = -1;
         timer.start();
         f.BTNSAVE_Click();
         if (watch.shownMs >= 0) shown.push_back(watch.shownMs);
-        removeRollsAfter(db, mark);
+        if (watch.labelMs >= 0) drawn.push_back(watch.labelMs);
+        snapshot.restore();
     }
-    out << "SAVE " << median(shown) << ' ' << shown.size() << '\n';
+    out << "SAVE " << median(shown) << ' ' << shown.size() << ' ' << median(drawn) << ' ' << drawn.size()
+        << '\n';
     return 0;
 }
 
@@ -368,7 +454,9 @@ int main(int argc, char** argv) {
     if (sqlite3_open_v2(file.toUtf8().constData(), &bare, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return 1;
     sqlite3_busy_timeout(bare, 5000);
-    exec(bare, "PRAGMA synchronous=NORMAL");
+    // The terminal's own durability: a commit waits for the disk (see prepareSqliteConnection).
+    exec(bare, "PRAGMA synchronous=FULL");
+    BareEngine bareEngine(bare);
 
     FixedClock clock;
     CountingMessages messages;
@@ -381,7 +469,6 @@ int main(int argc, char** argv) {
     f.Form_Load();
     f.Form_Activate();
     f.Timer1_Timer();
-    FrmfacView& v = f.view();
     NoPopup popup;
     FJFQ0107 reqlog(provider, messages, clock, popup);
     reqlog.Form_Load();
@@ -403,142 +490,103 @@ int main(int argc, char** argv) {
         }
     };
 
-    struct Action {
-        const char* name;
-        std::function<bool()> prepare; // untimed: brings the terminal to where the action starts
-        std::function<void()> act;
-        bool writes = false;
+    struct Figures {
+        const OperatorAction* action;
         std::vector<double> program, access, engine;
-        int statements = 0;
+        int statements = 0, triggerLines = 0, failed = 0;
     };
-    int machine = 1, slot = 0;
-    auto toMachine = [&] {
-        f.BTN_S_Click(1);
-        f.BTN_HO_Click(machine);
-        return true;
-    };
-    auto toOrder = [&] {
-        toMachine();
-        slot = 0;
-        for (int i = 1; i <= 5 && !slot; ++i)
-            if (v.SPORD[i]->visible && v.BTNORD[i]->background != kOrderAlert) slot = i;
-        if (!slot) return false;
-        f.BTNORD_Click(slot);
-        return v.SP4->visible;
-    };
-    auto toShiftList = [&] {
-        toMachine();
-        f.BTNSNOW_Click();
-        return v.SS1->rowCount() > 0;
-    };
-    std::vector<Action> actions = {
-        {"section", [] { return true; }, [&] { f.BTN_S_Click(1); }},
-        {"machine (board)",
-         [&] {
-             f.BTN_S_Click(1);
-             return true;
-         },
-         [&] { f.BTN_HO_Click(machine); }},
-        {"take-up (roll number)",
-         [&] {
-             toMachine();
-             return true;
-         },
-         [&] { f.BTNORD_Click(1); }},
-        {"lot picker", toOrder, [&] { f.OpenLotPicker(); }},
-        {"worker picker", toOrder, [&] { f.OpenWorkerPicker(); }},
-        {"save (to commit)",
-         [&] {
-             if (!toOrder()) return false;
-             v.LBLWEIGHT->caption = QStringLiteral("18.4kg");
-             return true;
-         },
-         [&] { f.BTNSAVE_Click(); }, true},
-        {"shift list",
-         [&] {
-             toMachine();
-             return true;
-         },
-         [&] { f.BTNSNOW_Click(); }},
-        {"correction (open + save)", toShiftList,
-         [&] {
-             f.SS1_Click(1, 1);
-             f.BTNMOD_Click();
-         },
-         true},
-        {"requirement log query", [] { return true; }, [&] { reqlog.fnDataSSQuery(); }},
-    };
+    OperatorScript script(f);
+    std::vector<OperatorAction> all = script.actions();
+    all.push_back({"requirement log query", [] { return true; }, [&] { reqlog.fnDataSSQuery(); }});
+    std::vector<Figures> figures;
+    for (const OperatorAction& a : all)
+        figures.push_back({&a});
+    PlantSnapshot snapshot(bare, productionShiftAt(bench::benchMoment()).date);
+    snapshot.take();
 
     // Reads first, then the actions that write: a write on one connection empties the other's page cache,
     // so the two kinds are not interleaved.
     for (const bool writing : {false, true}) {
-        machine = 1;
         for (int r = 0; r < n; ++r) {
-            for (Action& a : actions) {
+            for (Figures& fig : figures) {
+                const OperatorAction& a = *fig.action;
                 if (a.writes != writing || !a.prepare()) continue;
-                const qint64 mark = a.writes ? lastRollRowid(bare) : 0;
-                recorder.statements.clear();
+                recorder.clear();
                 issued.clear();
                 recorder.on = issuing = true;
                 const double ms = millis(a.act);
                 recorder.on = issuing = false;
-                std::vector<QByteArray> statements = recorder.statements;
-                a.statements = static_cast<int>(statements.size());
+                const std::vector<QByteArray> statements = recorder.statements;
+                fig.statements = static_cast<int>(statements.size());
+                fig.triggerLines = recorder.triggerLines;
                 if (r == 0 && p.isSet(show))
                     for (const QByteArray& sql : statements)
                         out << "  [" << a.name << "] " << sql.left(160).simplified() << '\n';
-                if (a.writes) removeRollsAfter(bare, mark); // the replay saves the same roll again
-                // Once untimed, so the engine runs as warm as the program did (the other connection's write
-                // or a fresh statement text otherwise weighs on the first run).
-                bool ok = replay(bare, statements);
-                if (a.writes) removeRollsAfter(bare, mark);
-                const double engineMs = millis([&] { ok = ok && replay(bare, statements); });
-                if (a.writes) removeRollsAfter(bare, mark);
-                if (!ok) continue;
-                a.program.push_back(ms);
-                a.engine.push_back(engineMs);
+                if (a.writes) snapshot.restore(); // the replay writes the same again
+                // Once untimed (preparing the texts), so the engine runs as warm as the program did.
+                bool ok = bareEngine.replay(statements);
+                if (a.writes) snapshot.restore();
+                const double engineMs = millis([&] { ok = ok && bareEngine.replay(statements); });
+                if (a.writes) {
+                    snapshot.restore();
+                    bareEngine.forget();
+                }
+                if (!ok) {
+                    ++fig.failed;
+                    continue;
+                }
+                fig.program.push_back(ms);
+                fig.engine.push_back(engineMs);
                 if (!a.writes) { // reads only: the texts run again change nothing
                     throughAccess(issued);
-                    a.access.push_back(millis([&] { throughAccess(issued); }));
+                    fig.access.push_back(millis([&] { throughAccess(issued); }));
                 }
             }
-            machine = machine % 5 + 1;
+            script.nextRound();
         }
+        bareEngine.forget();
     }
-    out << "plant " << file << "; medians of " << n << " alternated runs (program, then the engine alone)\n";
+    out << "plant " << file << "; medians of " << n
+        << " alternated runs (program, then the engine alone: each text prepared once, synchronous=FULL)\n";
     out << "(access ms: the action's statement texts once more through the terminal's database access "
-           "alone)\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+           "alone; trig: lines of plant triggers the statements fired)\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
                .arg(QStringLiteral("action"), -28)
                .arg(QStringLiteral("stmts"), 6)
+               .arg(QStringLiteral("trig"), 5)
+               .arg(QStringLiteral("runs"), 5)
                .arg(QStringLiteral("program ms"), 11)
                .arg(QStringLiteral("access ms"), 10)
                .arg(QStringLiteral("engine ms"), 10)
                .arg(QStringLiteral("ratio"), 7);
-    for (const Action& a : actions) {
-        const double pm = median(a.program), em = median(a.engine);
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
-                   .arg(QString::fromLatin1(a.name), -28)
-                   .arg(a.statements, 6)
+    for (const Figures& fig : figures) {
+        const double pm = median(fig.program), em = median(fig.engine);
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+                   .arg(QString::fromLatin1(fig.action->name), -28)
+                   .arg(fig.statements, 6)
+                   .arg(fig.triggerLines, 5)
+                   .arg(static_cast<int>(fig.program.size()), 5)
                    .arg(pm, 11, 'f', 3)
-                   .arg(a.access.empty() ? QStringLiteral("-") : QString::number(median(a.access), 'f', 3),
+                   .arg(fig.access.empty() ? QStringLiteral("-")
+                                           : QString::number(median(fig.access), 'f', 3),
                         10)
                    .arg(em, 10, 'f', 3)
                    .arg(em > 0 ? pm / em : 0, 7, 'f', 2);
     }
     if (messages.shown) out << "messages shown: " << messages.shown << ", last: " << messages.last << '\n';
     out.flush();
+    bareEngine.forget();
     sqlite3_close(bare);
 
     // Each fill in a fresh terminal process; medians of the times, the highest peak.
-    std::vector<double> fill, query, widgets, memo, procedure;
+    std::vector<double> fill, query, widgets, memo, procedure, fillCpu;
     long peak = 0, before = 0;
     QString gridRows, failure;
     for (int k = 0; k < 5; ++k) {
         const QString result = runChild({QStringLiteral("--child"), QStringLiteral("reqlog"),
                                          QStringLiteral("--reqlog-rows"), p.value(reqlogRows)});
         const QStringList rq = childLine(result, QStringLiteral("REQLOG "));
-        if (rq.size() < 9) {
+        if (rq.size() < 10) {
             failure = result;
             break;
         }
@@ -550,11 +598,13 @@ int main(int argc, char** argv) {
         query.push_back(rq[6].toDouble());
         widgets.push_back(rq[7].toDouble());
         procedure.push_back(rq[8].toDouble());
+        fillCpu.push_back(rq[9].toDouble());
     }
     if (failure.isEmpty())
         out << "requirement log, " << p.value(reqlogRows) << " result rows (" << gridRows
             << " grid rows), medians of " << fill.size() << " terminal processes: F5 to painted "
-            << median(fill) << " ms (query and grid " << median(query) << " ms, widgets " << median(widgets)
+            << median(fill) << " ms, of it " << median(fillCpu) << " ms processor time (query and grid "
+            << median(query) << " ms, widgets " << median(widgets)
             << " ms; the procedure on the engine alone " << median(procedure) << " ms), memo edit to painted "
             << median(memo) << " ms; the terminal's peak memory " << peak / 1024 << " MB (" << before / 1024
             << " MB before F5)\n";
@@ -563,9 +613,9 @@ int main(int argc, char** argv) {
     const QString saveResult =
         runChild({QStringLiteral("--child"), QStringLiteral("save"), QStringLiteral("--database"), file});
     const QStringList sv = childLine(saveResult, QStringLiteral("SAVE "));
-    if (sv.size() >= 2)
-        out << "save: BTNSAVE to the label window painted, median " << sv[0] << " ms of " << sv[1].trimmed()
-            << " saves\n";
+    if (sv.size() >= 4)
+        out << "save: BTNSAVE to the label window painted, median " << sv[0] << " ms of " << sv[1]
+            << " saves; to the label drawn in it, median " << sv[2] << " ms of " << sv[3].trimmed() << "\n";
     else
         out << "save child failed: " << saveResult << '\n';
     return 0;

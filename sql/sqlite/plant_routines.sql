@@ -56,37 +56,41 @@ SELECT L.LOT_NO, MIN(L.IPHA_DATE) AS IPHA_DATE, SUM(L.IPHA_KG) AS IPHA_KG
 -- subcontractor code, destination code, needle count, purchase order, worksheet serial. Sorted by customer,
 -- style, purchase order, worksheet, step, delivery date and pattern, so each customer's, style's and fabric
 -- step's rows come together.
-SELECT Q.COM_CODE, Q.CUST_NAME, Q.BUY_NAME, Q.STYLE_NO, Q.WS_NAME, Q.STEP, Q.DELI_DATE, Q.NAME_NO, Q.GUBUN_NAME,
-       Q.ORDER_KG, Q.TODAY_OUT, Q.TOTAL_OUT, Q.ORDER_KG - Q.TOTAL_OUT AS JAN_KG, Q.OUT_NAME, Q.SOYO_MEMO,
-       Q.SUB_COM, Q.OUT_COM, Q.CHIM_SU, Q.PO_NO, Q.WS_SERL
-  FROM (SELECT S.COM_CODE, C.SNAME AS CUST_NAME, B.BUY_NAME, J.STYLE_NO, W.WS_NAME, S.STEP, S.DELI_DATE,
-               P.NAME_NO, P.GUBUN_NAME, 1.0 * P.ORDER_KG AS ORDER_KG,
-               1.0 * IFNULL((SELECT SUM(H.OUT_KG) FROM MK_WS_SHIP H
-                              WHERE H.PO_NO = S.PO_NO AND H.COM_CODE = S.COM_CODE AND H.WS_SERL = S.WS_SERL
-                                AND H.STEP = S.STEP AND H.NAME_NO = P.NAME_NO
-                                AND H.SHIP_DATE = @NOW_DATE), 0) AS TODAY_OUT,
-               1.0 * IFNULL((SELECT SUM(H.OUT_KG) FROM MK_WS_SHIP H
-                              WHERE H.PO_NO = S.PO_NO AND H.COM_CODE = S.COM_CODE AND H.WS_SERL = S.WS_SERL
-                                AND H.STEP = S.STEP AND H.NAME_NO = P.NAME_NO
-                                AND H.SHIP_DATE <= @NOW_DATE), 0) AS TOTAL_OUT,
-               O.SNAME AS OUT_NAME, S.SOYO_MEMO, S.SUB_COM, S.OUT_COM, W.CHIM_SU, S.PO_NO, S.WS_SERL
-          FROM MK_WS_STYLE S
-          JOIN MK_JSTYLE J ON J.PO_NO = S.PO_NO AND J.COM_CODE = S.COM_CODE
-          JOIN MK_WORKSHEET W ON W.PO_NO = S.PO_NO AND W.COM_CODE = S.COM_CODE AND W.WS_SERL = S.WS_SERL
-          JOIN MK_WS_PATTERN P ON P.PO_NO = S.PO_NO AND P.COM_CODE = S.COM_CODE AND P.WS_SERL = S.WS_SERL
-          LEFT JOIN TSL15 C ON C.CODE = S.COM_CODE
-          LEFT JOIN MK_BUYER B ON B.BUY_CODE = W.BUY_CODE
-          LEFT JOIN TSL15 O ON O.CODE = S.OUT_COM
-         WHERE S.DELI_DATE >= replace(date(replace(@NOW_DATE, '/', '-'), '-60 days'), '-', '/')
-           AND J.PO_DATE <= @NOW_DATE
-           AND (@COM_CODE = '' OR S.COM_CODE = @COM_CODE)
-           AND (@TG_CODE = '' OR W.TG_CODE = @TG_CODE)
-           AND (@PO_NO = '' OR S.PO_NO = @PO_NO)
-           AND (@BUY_CODE = '' OR W.BUY_CODE = @BUY_CODE)
-           AND (@CHIM_SU = 0 OR W.CHIM_SU = @CHIM_SU)
-           AND (@GUBUN NOT IN ('1', '2', '3')
-                OR (@GUBUN = '1' AND J.IS_MAKE = 'Y' AND (J.MAKE_DATE <= @NOW_DATE OR J.MAKE_DATE IS NULL))
-                OR (@GUBUN = '2' AND (J.IS_MAKE = 'N' OR (J.IS_MAKE = 'Y' AND J.MAKE_DATE > @NOW_DATE)))
-                OR (@GUBUN = '3' AND J.HOLD_YN = 'Y'))) Q
- WHERE Q.TOTAL_OUT < Q.ORDER_KG OR Q.TODAY_OUT <> 0
- ORDER BY Q.COM_CODE, Q.STYLE_NO, Q.PO_NO, Q.WS_SERL, Q.STEP, Q.DELI_DATE, Q.NAME_NO
+-- The shipments are summed in one grouped pass over the shipments of the steps due in the window (H), joined
+-- to the rows by step and pattern, rather than looked up again for every row and every use of the sums.
+SELECT S.COM_CODE, C.SNAME AS CUST_NAME, B.BUY_NAME, J.STYLE_NO, W.WS_NAME, S.STEP, S.DELI_DATE,
+       P.NAME_NO, P.GUBUN_NAME, 1.0 * P.ORDER_KG AS ORDER_KG,
+       1.0 * IFNULL(H.TODAY_OUT, 0) AS TODAY_OUT, 1.0 * IFNULL(H.TOTAL_OUT, 0) AS TOTAL_OUT,
+       1.0 * P.ORDER_KG - 1.0 * IFNULL(H.TOTAL_OUT, 0) AS JAN_KG,
+       O.SNAME AS OUT_NAME, S.SOYO_MEMO, S.SUB_COM, S.OUT_COM, W.CHIM_SU, S.PO_NO, S.WS_SERL
+  FROM MK_WS_STYLE S
+  JOIN MK_JSTYLE J ON J.PO_NO = S.PO_NO AND J.COM_CODE = S.COM_CODE
+  JOIN MK_WORKSHEET W ON W.PO_NO = S.PO_NO AND W.COM_CODE = S.COM_CODE AND W.WS_SERL = S.WS_SERL
+  JOIN MK_WS_PATTERN P ON P.PO_NO = S.PO_NO AND P.COM_CODE = S.COM_CODE AND P.WS_SERL = S.WS_SERL
+  LEFT JOIN (SELECT X.PO_NO, X.COM_CODE, X.WS_SERL, X.STEP, X.NAME_NO,
+                    SUM(CASE WHEN X.SHIP_DATE = @NOW_DATE THEN X.OUT_KG END) AS TODAY_OUT,
+                    SUM(X.OUT_KG) AS TOTAL_OUT
+               FROM MK_WS_STYLE D
+               JOIN MK_WS_SHIP X ON X.PO_NO = D.PO_NO AND X.COM_CODE = D.COM_CODE AND X.WS_SERL = D.WS_SERL
+                                AND X.STEP = D.STEP
+              WHERE D.DELI_DATE >= replace(date(replace(@NOW_DATE, '/', '-'), '-60 days'), '-', '/')
+                AND X.SHIP_DATE <= @NOW_DATE
+              GROUP BY X.PO_NO, X.COM_CODE, X.WS_SERL, X.STEP, X.NAME_NO) H
+         ON H.PO_NO = S.PO_NO AND H.COM_CODE = S.COM_CODE AND H.WS_SERL = S.WS_SERL AND H.STEP = S.STEP
+        AND H.NAME_NO = P.NAME_NO
+  LEFT JOIN TSL15 C ON C.CODE = S.COM_CODE
+  LEFT JOIN MK_BUYER B ON B.BUY_CODE = W.BUY_CODE
+  LEFT JOIN TSL15 O ON O.CODE = S.OUT_COM
+ WHERE S.DELI_DATE >= replace(date(replace(@NOW_DATE, '/', '-'), '-60 days'), '-', '/')
+   AND J.PO_DATE <= @NOW_DATE
+   AND (@COM_CODE = '' OR S.COM_CODE = @COM_CODE)
+   AND (@TG_CODE = '' OR W.TG_CODE = @TG_CODE)
+   AND (@PO_NO = '' OR S.PO_NO = @PO_NO)
+   AND (@BUY_CODE = '' OR W.BUY_CODE = @BUY_CODE)
+   AND (@CHIM_SU = 0 OR W.CHIM_SU = @CHIM_SU)
+   AND (@GUBUN NOT IN ('1', '2', '3')
+        OR (@GUBUN = '1' AND J.IS_MAKE = 'Y' AND (J.MAKE_DATE <= @NOW_DATE OR J.MAKE_DATE IS NULL))
+        OR (@GUBUN = '2' AND (J.IS_MAKE = 'N' OR (J.IS_MAKE = 'Y' AND J.MAKE_DATE > @NOW_DATE)))
+        OR (@GUBUN = '3' AND J.HOLD_YN = 'Y'))
+   AND (1.0 * IFNULL(H.TOTAL_OUT, 0) < 1.0 * P.ORDER_KG OR 1.0 * IFNULL(H.TODAY_OUT, 0) <> 0)
+ ORDER BY S.COM_CODE, J.STYLE_NO, S.PO_NO, S.WS_SERL, S.STEP, S.DELI_DATE, P.NAME_NO

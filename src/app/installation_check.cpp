@@ -187,8 +187,10 @@ void checkScale(const TerminalSettings& s, const CheckOptions& options, Report& 
 
 void checkPrinter(const TerminalSettings& s, Report& r) {
     const QString item = QStringLiteral("printer");
-    if (s.printer.startsWith(u"file:")) {
-        const QString folder = s.printer.mid(5);
+    const qsizetype colon = s.printer.indexOf(u':');
+    const QString kind = s.printer.left(colon);
+    if (colon > 0 && (kind == u"file" || kind == u"png" || kind == u"pdf")) {
+        const QString folder = s.printer.mid(colon + 1);
         const QString problem = writableFolderProblem(folder);
         if (problem.isEmpty())
             r.ok(item, QStringLiteral("label folder %1 is writable").arg(folder));

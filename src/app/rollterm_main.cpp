@@ -17,6 +17,7 @@
 #include "scale/scale_link.h"
 #include "terminal/frmfac.h"
 #include "terminal/terminal_startup.h"
+#include "ui/frame_timing_probe.h"
 #include "ui/qt_message_service.h"
 #include "ui/terminal_services_qt.h"
 #include "ui/terminal_window.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setFont(ui::elementFont(10, false));
+    ui::FrameTimingProbe::installIfAsked(&app); // ROLLTERM_FRAME_TIMING=1: input to screen times in the log
     const QString configDir = line.configDir;
 
     SystemClock clock;

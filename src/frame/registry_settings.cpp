@@ -90,7 +90,8 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
     if (reg == u"0") s.registerDataSource = false;
     s.databaseFile = resolve(configDir, s.databaseFile);
     s.stateDir = resolve(configDir, s.stateDir);
-    if (s.printer.startsWith(u"file:")) s.printer = u"file:" + resolve(configDir, s.printer.mid(5));
+    for (const QString& kind : {QStringLiteral("file:"), QStringLiteral("png:"), QStringLiteral("pdf:")})
+        if (s.printer.startsWith(kind)) s.printer = kind + resolve(configDir, s.printer.mid(kind.size()));
     return s;
 }
 

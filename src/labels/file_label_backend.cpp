@@ -23,8 +23,12 @@ void saveAtomically(const QString& path, const QByteArray& content) {
                            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
 
+// zlib's fastest level (Qt's PNG writer maps quality q to level (100 - q) * 9 / 91): at the default level the
+// encoding of a 300 dpi label took longer than the whole save.
+constexpr int kPngQuality = 80;
+
 QByteArray pngOf(const RollLabelFields& f) {
-    QImage image = LabelLayout::render(f, FileLabelBackend::kDpi);
+    QImage image = LabelLayout::render(f, FileLabelBackend::kDpi).convertToFormat(QImage::Format_Grayscale8);
     const std::pair<const char*, const QString*> texts[] = {
         {"JobDate", &f.LabelJobDate},     {"RollNo", &f.LabelRollNo},
         {"StyleNo", &f.LabelStyleNo},     {"CustomerName", &f.LabelCustomerName},
@@ -37,6 +41,7 @@ QByteArray pngOf(const RollLabelFields& f) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    writer.setQuality(kPngQuality);
     if (!writer.write(image)) throw std::runtime_error("the label picture could not be encoded");
     return bytes;
 }
@@ -63,8 +68,8 @@ QByteArray pdfOf(const RollLabelFields& f) {
 
 } // namespace
 
-FileLabelBackend::FileLabelBackend(QString folder, std::function<QDateTime()> now)
-    : folder_(std::move(folder)), now_(std::move(now)) {}
+FileLabelBackend::FileLabelBackend(QString folder, std::function<QDateTime()> now, Format formats)
+    : folder_(std::move(folder)), now_(std::move(now)), formats_(formats) {}
 
 QString FileLabelBackend::fileStem(const QString& rollNo, const QDateTime& at) {
     QString safe;
@@ -95,14 +100,25 @@ void FileLabelBackend::print() {
     const QString base = fileStem(fields_.LabelRollNo, now_());
     QString stem = base;
     // Two labels of one roll within the same millisecond still get a file each.
-    for (int n = 2; QFileInfo::exists(dir.filePath(stem + u".png")); ++n)
+    auto taken = [&](const QString& s) {
+        return QFileInfo::exists(dir.filePath(s + u".png")) || QFileInfo::exists(dir.filePath(s + u".pdf"));
+    };
+    for (int n = 2; taken(stem); ++n)
         stem = base + u'-' + QString::number(n);
-    const QByteArray png = pngOf(fields_);
-    const QByteArray pdf = pdfOf(fields_);
-    lastPng_ = dir.filePath(stem + u".png");
-    lastPdf_ = dir.filePath(stem + u".pdf");
-    saveAtomically(lastPdf_, pdf);
-    saveAtomically(lastPng_, png);
+    lastPng_.clear();
+    lastPdf_.clear();
+    // Both encoded before either is written; the PNG last, so a folder watcher that waits for the picture
+    // finds the page already there.
+    const QByteArray pdf = formats_ & Pdf ? pdfOf(fields_) : QByteArray();
+    const QByteArray png = formats_ & Png ? pngOf(fields_) : QByteArray();
+    if (formats_ & Pdf) {
+        lastPdf_ = dir.filePath(stem + u".pdf");
+        saveAtomically(lastPdf_, pdf);
+    }
+    if (formats_ & Png) {
+        lastPng_ = dir.filePath(stem + u".png");
+        saveAtomically(lastPng_, png);
+    }
 }
 
 QByteArray FileLabelBackend::labelPdf(const RollLabelFields& fields) {

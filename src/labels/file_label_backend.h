@@ -1,6 +1,9 @@
 #pragma once
 // Labels as files: each label is written as a PNG picture and a PDF page into a folder (the demo's printer,
-// and a preview of what a printer would get). The PNG carries the nine fields as text entries too.
+// and a preview of what a printer would get), or in one of the two formats when only that one is asked for.
+// The PNG carries the nine fields as text entries too; it is written in grey levels with fast compression
+// (the label is black on white: the same picture, a quarter of the pixel data, a fraction of the encoding
+// time).
 
 #include "labels/label_printer.h"
 
@@ -15,12 +18,17 @@ class FileLabelBackend final : public LabelBackend {
   public:
     static constexpr double kDpi = 300.0;
 
-    explicit FileLabelBackend(QString folder, std::function<QDateTime()> now = &QDateTime::currentDateTime);
+    enum Format { Png = 1, Pdf = 2, PngAndPdf = Png | Pdf };
+
+    explicit FileLabelBackend(QString folder, std::function<QDateTime()> now = &QDateTime::currentDateTime,
+                              Format formats = PngAndPdf);
+    FileLabelBackend(QString folder, Format formats)
+        : FileLabelBackend(std::move(folder), &QDateTime::currentDateTime, formats) {}
     void open() override;
     void compose(const RollLabelFields& fields) override;
     void print() override;
 
-    // Files written by the last print.
+    // Files written by the last print (empty for a format not written).
     const QString& lastPng() const { return lastPng_; }
     const QString& lastPdf() const { return lastPdf_; }
 
@@ -33,6 +41,7 @@ class FileLabelBackend final : public LabelBackend {
   private:
     QString folder_;
     std::function<QDateTime()> now_;
+    Format formats_;
     RollLabelFields fields_;
     QString lastPng_, lastPdf_;
 };

@@ -33,6 +33,10 @@ LabelBackendFactory labelBackendFactory(const QString& setting, CupsBackendMaker
         return unavailable(QStringLiteral("the printer setting \"%1\" names no printer").arg(setting));
 
     if (kind == u"file") return [where] { return std::make_unique<FileLabelBackend>(where); };
+    if (kind == u"png" || kind == u"pdf") {
+        const auto format = kind == u"png" ? FileLabelBackend::Png : FileLabelBackend::Pdf;
+        return [where, format] { return std::make_unique<FileLabelBackend>(where, format); };
+    }
 
     if (kind == u"zpl") {
         if (where.startsWith(u'/')) return [where] { return std::make_unique<ZplLabelBackend>(where); };

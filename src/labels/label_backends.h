@@ -1,6 +1,7 @@
 #pragma once
 // The printer setting (PRINTER in the terminal's settings) turned into the printer of each print window:
 //   file:DIR          PNG and PDF files in DIR
+//   png:DIR, pdf:DIR  only PNG files, only PDF files in DIR
 //   zpl:HOST[:PORT]   raw ZPL to a network label printer (port 9100 unless given)
 //   zpl:/dev/...      raw ZPL to a printer device
 //   cups:QUEUE        a CUPS print queue (the maker comes from the ui layer, which has the print support)

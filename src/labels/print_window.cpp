@@ -27,6 +27,7 @@ void PrintWindow::PrintRollLabel() {
     if (job_) job_->wait();
     printingRoll_ = fields_.LabelRollNo;
     delivered_ = false;
+    composed_ = false;
     failure_ = nullptr;
     printer_.setProperty(5, fields_.LabelJobDate);
     printer_.setProperty(8, fields_.LabelRollNo);
@@ -44,6 +45,10 @@ void PrintWindow::PrintRollLabel() {
         try {
             printer_.invoke(LabelPrinter::OpenPrinter);
             printer_.invoke(LabelPrinter::ComposeLabel);
+            // The composed label is not touched again by the worker: the window may show it now, while the
+            // files are encoded or the printer is fed.
+            QMetaObject::invokeMethod(
+                &receiver_, [this] { labelComposed(); }, Qt::QueuedConnection);
             printer_.invoke(LabelPrinter::PrintLabel);
         } catch (...) {
             failure_ = std::current_exception();
@@ -51,6 +56,12 @@ void PrintWindow::PrintRollLabel() {
     }));
     QObject::connect(job_.get(), &QThread::finished, &receiver_, [this] { finishPrint(); });
     job_->start();
+}
+
+void PrintWindow::labelComposed() {
+    if (composed_ || delivered_) return; // already shown, or the print finished first and showed it
+    composed_ = true;
+    if (onComposed) onComposed();
 }
 
 void PrintWindow::finishPrint() {

@@ -5,9 +5,9 @@
 // either way.
 //
 // The printer is opened at once; composing and printing the label (drawing it, encoding its files, sending
-// it) run on a worker thread during the wait, so the window is on screen at once. When the label is done the
-// window shows it and reports a printer error, as soon as the wait lets events through, and at the latest
-// when the wait ends.
+// it) run on a worker thread during the wait, so the window is on screen at once. The label is shown as soon
+// as it is composed, before its files are encoded or it is sent; when the printing is done the window reports
+// a printer error, as soon as the wait lets events through, and at the latest when the wait ends.
 
 #include "frame/clock.h"
 #include "frame/message_service.h"
@@ -43,13 +43,15 @@ class PrintWindow {
 
     LabelPrinter& BPmanager() { return printer_; }
     bool unloaded() const { return unloaded_; }
-    // The label as composed for the screen once it is done (null before, and when it failed).
-    QImage labelImage() const { return delivered_ ? printer_.composedImage() : QImage(); }
+    // The label as composed for the screen once it is composed (null before, and when composing failed).
+    QImage labelImage() const { return composed_ || delivered_ ? printer_.composedImage() : QImage(); }
     // Waits for the label's worker and reports its outcome (onPrinted, a printer error) if not done yet.
     void finishPrint();
 
     // Runs when the label has been handed to the printer (the window shows it), and when the window unloads.
     std::function<void()> onPrinted;
+    // Runs when the label has been composed, while it still prints (the window shows it at once).
+    std::function<void()> onComposed;
     std::function<void()> onUnload;
 
     // The box shown when there is no printer.
@@ -57,6 +59,7 @@ class PrintWindow {
 
   private:
     void report(const std::exception_ptr& failure);
+    void labelComposed();
 
     const RollLabelFields& fields_;
     LabelPrinter printer_;
@@ -68,7 +71,8 @@ class PrintWindow {
     std::unique_ptr<QThread> job_; // composing and printing, off the user-interface thread
     std::exception_ptr failure_;   // what went wrong there, read once the job has finished
     bool delivered_ = false;
-    QObject receiver_; // lives on the user-interface thread; takes the worker's "done"
+    bool composed_ = false; // the worker has composed the label (set on the user-interface thread)
+    QObject receiver_;      // lives on the user-interface thread; takes the worker's "done"
 };
 
 } // namespace rollterm

@@ -50,6 +50,8 @@ void PrintWindowDialog::showModal() {
     // A fresh window, with a fresh printing component, for every print.
     window_ =
         std::make_unique<PrintWindow>(fields_, printer_ ? printer_() : nullptr, messages_, clock_, ledger_);
+    // The label shows as soon as it is composed; the printed report shows it if it came first.
+    window_->onComposed = [this] { showLabel(); };
     window_->onPrinted = [this] { showLabel(); };
     window_->onUnload = [this] {
         if (dialog_) dialog_->accept();
@@ -81,7 +83,7 @@ void PrintWindowDialog::activate() {
 }
 
 void PrintWindowDialog::showLabel() {
-    if (!picture_ || !window_) return;
+    if (!picture_ || !window_ || !picture_->pixmap().isNull()) return;
     const QImage label = window_->labelImage();
     if (label.isNull()) return;
     picture_->setPixmap(QPixmap::fromImage(label.scaledToWidth(kPictureWidth, Qt::SmoothTransformation)));

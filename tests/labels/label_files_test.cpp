@@ -4,6 +4,8 @@
 #include "frame/app_error.h"
 #include "label_tools.h"
 #include "labels/file_label_backend.h"
+#include "labels/label_backends.h"
+#include "labels/label_layout.h"
 #include "labels/label_printer.h"
 #include "support/test_files.h"
 
@@ -96,6 +98,44 @@ TEST_F(LabelFilesTest, TwoLabelsOfOneRollAtOneMomentKeepBothFiles) {
     }
     EXPECT_EQ(filesIn(folder(), QStringLiteral(".png")).size(), 2);
     EXPECT_EQ(filesIn(folder(), QStringLiteral(".pdf")).size(), 2);
+}
+
+TEST_F(LabelFilesTest, APrinterSettingForOneFormatWritesOnlyThatFormat) {
+    const struct {
+        const char* kind;
+        int png, pdf;
+    } cases[] = {{"file", 1, 1}, {"png", 1, 0}, {"pdf", 0, 1}, {"PNG", 1, 0}};
+    for (const auto& c : cases) {
+        const QString where = dir.filePath(QString::fromLatin1(c.kind));
+        LabelPrinter printer(labelBackendFactory(QString::fromLatin1(c.kind) + u':' + where)());
+        printWith(printer, sampleFields());
+        const QStringList pngs = filesIn(where, QStringLiteral(".png"));
+        const QStringList pdfs = filesIn(where, QStringLiteral(".pdf"));
+        EXPECT_EQ(pngs.size(), c.png) << c.kind;
+        EXPECT_EQ(pdfs.size(), c.pdf) << c.kind;
+        // Whichever is written carries the roll number as a barcode a scanner reads.
+        if (!pngs.isEmpty()) {
+            EXPECT_EQ(scanBarcodes(pngs.first()), QStringList{sampleFields().LabelRollNo});
+        }
+        if (!pdfs.isEmpty()) {
+            EXPECT_EQ(scanPdfBarcodes(pdfs.first()), QStringList{sampleFields().LabelRollNo});
+        }
+    }
+}
+
+TEST_F(LabelFilesTest, ThePngIsTheLabelAsDrawnInGreyLevels) {
+    auto backend = std::make_unique<FileLabelBackend>(folder(), FileLabelBackend::Png);
+    FileLabelBackend& files = *backend;
+    LabelPrinter printer(std::move(backend));
+    printWith(printer, sampleFields());
+    EXPECT_TRUE(files.lastPdf().isEmpty());
+    const QImage png(files.lastPng());
+    const QImage drawn = LabelLayout::render(sampleFields(), FileLabelBackend::kDpi);
+    ASSERT_EQ(png.size(), drawn.size());
+    // Every pixel as drawn (the label is black on white, so grey levels lose nothing).
+    EXPECT_EQ(png.convertToFormat(QImage::Format_Grayscale8),
+              drawn.convertToFormat(QImage::Format_Grayscale8));
+    EXPECT_TRUE(png.allGray());
 }
 
 TEST_F(LabelFilesTest, AFolderThatCannotBeWrittenIsAPrinterError) {

@@ -9,10 +9,15 @@
 #include "support/test_clock.h"
 #include "support/test_files.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace rollterm {
 namespace {
@@ -96,6 +101,52 @@ TEST_F(PrintWindowTest, AFolderPrinterThatCannotWriteShowsTheNoPrinterMessage) {
 }
 
 // A printer that breaks in a way other than being absent (a label it cannot take).
+// A printer that composes at once and then holds the print until the test lets it go.
+class HeldPrinter final : public LabelBackend {
+  public:
+    void open() override {}
+    void compose(const RollLabelFields&) override {}
+    void print() override {
+        std::unique_lock lock(mutex);
+        released.wait(lock, [this] { return go; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            go = true;
+        }
+        released.notify_all();
+    }
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go = false;
+};
+
+TEST_F(PrintWindowTest, TheLabelShowsAsSoonAsItIsComposedWhileItStillPrints) {
+    auto backend = std::make_unique<HeldPrinter>();
+    HeldPrinter& printer = *backend;
+    PrintWindow window(fields, std::move(backend), messages, clock);
+    bool composed = false, printed = false;
+    window.onComposed = [&] { composed = true; };
+    window.onPrinted = [&] { printed = true; };
+    window.PrintRollLabel();
+    QElapsedTimer t;
+    t.start();
+    while (!composed && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(composed) << "the composed label was not handed to the window while the printer held it";
+    EXPECT_FALSE(printed);
+    const QImage shown = window.labelImage();
+    ASSERT_FALSE(shown.isNull());
+    const QString shownFile = dir.filePath(QStringLiteral("shown.png"));
+    ASSERT_TRUE(shown.save(shownFile));
+    EXPECT_EQ(scanBarcodes(shownFile), QStringList{fields.LabelRollNo});
+    printer.release();
+    window.finishPrint();
+    EXPECT_TRUE(printed);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 class BrokenPrinter final : public LabelBackend {
   public:
     void open() override {}
