@@ -132,7 +132,8 @@ QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
         else
             s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + odbcBraced(Server) + u";PORT=" +
                 QString::number(options_.port) + u";DATABASE=" + odbcBraced(Database) + u';' + login +
-                u"TDS_Version=" + options_.tdsVersion + u";ClientCharset=UTF-8;";
+                u"TDS_Version=" + options_.tdsVersion + u";ClientCharset=UTF-8;Encryption=" +
+                options_.encryption + u';';
         if (options_.statementTimeoutSeconds > 0)
             s += u"Timeout=" + QString::number(options_.statementTimeoutSeconds) + u';';
     }

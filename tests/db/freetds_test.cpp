@@ -283,6 +283,35 @@ TEST_P(FreeTds, ALinkLostAtTheCommitFailsTheCommitWhetherOrNotTheServerCommitted
     }
 }
 
+// The commit faults fire at a commit (a COMMIT statement or a transaction-manager commit), never at a
+// statement whose text merely holds the word: a memo saying "COMMIT" is an ordinary update.
+TEST_P(FreeTds, AMemoHoldingTheWordCommitIsNoCommit) {
+    Faults f;
+    f.closeBeforeCommit = true;
+    server->setFaults(f);
+    open();
+    const QString update = QStringLiteral("UPDATE MK_WS_STYLE SET SOYO_MEMO = '%1' WHERE PO_NO = 'PO1' AND "
+                                          "COM_CODE = '0001' AND WS_SERL = 1 AND STEP = 2");
+    for (const char* memo :
+         {"COMMIT 후 재확인", "commit transaction; 납기 변경", "IF @@TRANCOUNT > 0 COMMIT"}) {
+        EXPECT_TRUE(db.Execute(update.arg(QString::fromUtf8(memo))))
+            << memo << ": " << db.lastError().toStdString();
+        EXPECT_EQ(
+            rowsOf(db, QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO1' AND STEP = 2 "
+                                      "AND WS_SERL = 1")),
+            (Rows{{QString::fromUtf8(memo)}}))
+            << "the link stays up after " << memo;
+    }
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute(update.arg(QStringLiteral("COMMIT"))));
+    EXPECT_FALSE(db.CommitTrans()) << "the real commit still meets the fault";
+    EXPECT_EQ(
+        fileRows(file, QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO1' AND STEP = 2 "
+                                      "AND WS_SERL = 1")),
+        (Rows{{QStringLiteral("IF @@TRANCOUNT > 0 COMMIT")}}))
+        << "nothing of the cut transaction is stored";
+}
+
 TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {
     open();
     server->stop();

@@ -116,7 +116,9 @@ void PlantSession::begin(TokenWriter& w) {
 
 void PlantSession::finish(bool commit, TokenWriter& w) {
     if (!inTransaction()) return;
+    if (commit && commitHook_) commitHook_(false);
     exec(commit ? "COMMIT" : "ROLLBACK");
+    if (commit && commitHook_) commitHook_(true);
     if (w.tds72Plus()) w.envChangeBytes(commit ? 9 : 10, {}, QByteArray(8, '\0'));
 }
 

@@ -31,6 +31,9 @@ class PlantSession {
     void failWith(int number, const QString& text, TokenWriter& w);
 
     bool inTransaction() const;
+    // Called before a commit (false) and after it (true), whatever asked for it: a transaction-manager
+    // request or a COMMIT statement. It may throw to drop the link at that point.
+    void setCommitHook(std::function<void(bool committed)> hook) { commitHook_ = std::move(hook); }
 
   private:
     bool runControl(const QString& text, TokenWriter& w);
@@ -45,6 +48,7 @@ class PlantSession {
     bool implicitTransactions_ = false;
     bool noCount_ = false;
     quint64 transactionId_ = 0;
+    std::function<void(bool)> commitHook_;
 };
 
 } // namespace rollterm::tdstest

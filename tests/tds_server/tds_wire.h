@@ -96,7 +96,4 @@ inline constexpr uint8_t kTokenDone = 0xFD;
 inline constexpr uint8_t kTokenDoneProc = 0xFE;
 inline constexpr uint8_t kTokenDoneInProc = 0xFF;
 
-// Splits a reply into packets of at most packetSize bytes (header included).
-QByteArray framePackets(uint8_t type, const QByteArray& payload, int packetSize);
-
 } // namespace rollterm::tdstest
