@@ -9,11 +9,16 @@ namespace rollterm::tdstest {
 
 TdsLink::~TdsLink() = default;
 
+ssize_t TdsLink::readSome(char* buf, size_t n) {
+    const ssize_t r = ::recv(fd_, buf, n, 0);
+    if (r > 0 && tap_) tap_(buf, size_t(r));
+    return r;
+}
+
 bool TdsLink::readRaw(char* buf, size_t n) {
     while (n > 0) {
-        const ssize_t r = ::recv(fd_, buf, n, 0);
+        const ssize_t r = readSome(buf, n);
         if (r <= 0) return false;
-        if (tap_) tap_(buf, size_t(r));
         buf += r;
         n -= size_t(r);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <sys/types.h>
 
 namespace rollterm::tdstest {
 
@@ -38,6 +39,8 @@ class TdsLink {
 
     // Raw socket reads and writes (the TLS handshake uses them through its own framing).
     bool readRaw(char* buf, size_t n);
+    // Whatever the client has sent, up to n bytes, waiting for at least one; <= 0 when the link is gone.
+    ssize_t readSome(char* buf, size_t n);
     bool writeRaw(const QByteArray& bytes);
 
   private:

@@ -122,9 +122,8 @@ bool TdsSession::login(const QByteArray& payload) {
     LoginRequest request;
     if (!parseLogin(payload, request)) return false;
     // A login that came encrypted only for itself (ENCRYPT_OFF) is answered, and followed, in the clear.
+    const bool loginEncrypted = link_.encrypted();
     if (encryption_ == kEncryptOff) link_.dropChannel();
-    const bool encrypted = link_.encrypted();
-    host_.noteEncryption(id_, encrypted);
     version_ = request.version;
     packetSize_ = request.packetSize;
     host_.record(id_, QStringLiteral("login"), request.user);
@@ -163,6 +162,7 @@ bool TdsSession::login(const QByteArray& payload) {
         HookContext cc = context(QStringLiteral("commit"), QString(), nullptr);
         hooks(done ? HookPoint::AfterCommit : HookPoint::BeforeCommit, cc);
     });
+    host_.noteEncryption(id_, loginEncrypted);
     writeLoginAccepted(w, s.database, packetSize_);
     loggedIn_ = true;
     return answer(w);

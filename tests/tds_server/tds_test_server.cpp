@@ -99,8 +99,8 @@ void TdsTestServer::State::acceptLoop() {
             host.runHooks = [this](HookPoint point, HookContext& c) { return runHooks(point, c); };
             host.noteEncryption = [this](int session, bool encrypted) {
                 std::lock_guard lock(mutex);
-                if (encryptedLogins.size() < size_t(session)) encryptedLogins.resize(size_t(session));
-                encryptedLogins[size_t(session - 1)] = encrypted;
+                (void)session;
+                encryptedLogins.push_back(encrypted);
             };
             if (!settings.captureFile.isEmpty())
                 host.capture = [this](const char* data, size_t n) { capture(data, n); };

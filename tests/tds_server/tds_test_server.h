@@ -78,7 +78,7 @@ class TdsTestServer {
     void clearRecords();
     // The batch texts only, in order.
     std::vector<QString> batches() const;
-    // Whether each session's login came through TLS, by session number.
+    // For each accepted login, in order: whether it came through TLS.
     std::vector<bool> encryptedLogins() const;
 
   private:

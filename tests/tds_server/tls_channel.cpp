@@ -78,6 +78,19 @@ TlsIdentity makeSelfSignedIdentity(const QString& hostName) {
 struct TlsChannel::Impl {
     SSL_CTX* ctx = nullptr;
     SSL* ssl = nullptr;
+    BIO* in = nullptr;  // records from the client, owned by ssl
+    BIO* out = nullptr; // records for the client, owned by ssl
+    TdsLink* link = nullptr;
+
+    // Sends what the engine has written (the socket is written by the link, which never raises SIGPIPE).
+    bool flush() {
+        while (BIO_ctrl_pending(out) > 0) {
+            QByteArray bytes(int(BIO_ctrl_pending(out)), '\0');
+            BIO_read(out, bytes.data(), int(bytes.size()));
+            if (!link->writeRaw(bytes)) return false;
+        }
+        return true;
+    }
     ~Impl() {
         SSL_free(ssl);
         SSL_CTX_free(ctx);
@@ -91,9 +104,11 @@ std::unique_ptr<TlsChannel> TlsChannel::accept(TdsLink& link, const TlsIdentity&
     channel->impl_ = std::make_unique<Impl>();
     Impl& t = *channel->impl_;
     t.ctx = SSL_CTX_new(TLS_server_method());
+    // TLS 1.2, as SQL Server speaks it inside a TDS 7.x pre-login (TLS 1.3 comes only with TDS 8, where TLS
+    // goes first). In TLS 1.3 the client's Finished ends the handshake with no answer, and a client that
+    // sends its handshake through pre-login packets may keep that last packet back.
     SSL_CTX_set_min_proto_version(t.ctx, TLS1_2_VERSION);
-    // No session tickets: they would follow the handshake outside the pre-login packets.
-    SSL_CTX_set_num_tickets(t.ctx, 0);
+    SSL_CTX_set_max_proto_version(t.ctx, TLS1_2_VERSION);
     BIO* certBio = BIO_new_mem_buf(identity.certificatePem.constData(), int(identity.certificatePem.size()));
     BIO* keyBio = BIO_new_mem_buf(identity.keyPem.constData(), int(identity.keyPem.size()));
     X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
@@ -109,8 +124,11 @@ std::unique_ptr<TlsChannel> TlsChannel::accept(TdsLink& link, const TlsIdentity&
         return nullptr;
     }
     t.ssl = SSL_new(t.ctx);
-    BIO* in = BIO_new(BIO_s_mem());
-    BIO* out = BIO_new(BIO_s_mem());
+    t.link = &link;
+    t.in = BIO_new(BIO_s_mem());
+    t.out = BIO_new(BIO_s_mem());
+    BIO* in = t.in;
+    BIO* out = t.out;
     SSL_set_bio(t.ssl, in, out);
     SSL_set_accept_state(t.ssl);
     // The handshake: each flight of the client arrives as the payload of a pre-login message, each flight
@@ -138,25 +156,32 @@ std::unique_ptr<TlsChannel> TlsChannel::accept(TdsLink& link, const TlsIdentity&
         }
         BIO_write(in, payload.constData(), int(payload.size()));
     }
-    // From here the records travel on the socket itself.
-    BIO* socket = BIO_new_socket(link.fd(), BIO_NOCLOSE);
-    SSL_set_bio(t.ssl, socket, socket);
+    // From here the records travel on the socket itself, unwrapped.
     return channel;
 }
 
 bool TlsChannel::read(char* buf, size_t n) {
+    Impl& t = *impl_;
     while (n > 0) {
-        const int r = SSL_read(impl_->ssl, buf, int(n));
-        if (r <= 0) return false;
-        buf += r;
-        n -= size_t(r);
+        const int r = SSL_read(t.ssl, buf, int(n));
+        if (r > 0) {
+            buf += r;
+            n -= size_t(r);
+            continue;
+        }
+        if (SSL_get_error(t.ssl, r) != SSL_ERROR_WANT_READ) return false;
+        char chunk[4096];
+        const ssize_t got = t.link->readSome(chunk, sizeof chunk);
+        if (got <= 0) return false;
+        BIO_write(t.in, chunk, int(got));
     }
     return true;
 }
 
 bool TlsChannel::write(const QByteArray& bytes) {
-    return bytes.isEmpty() ||
-           SSL_write(impl_->ssl, bytes.constData(), int(bytes.size())) == int(bytes.size());
+    if (bytes.isEmpty()) return true;
+    if (SSL_write(impl_->ssl, bytes.constData(), int(bytes.size())) != int(bytes.size())) return false;
+    return impl_->flush();
 }
 
 } // namespace rollterm::tdstest
