@@ -237,7 +237,11 @@ void PlantSession::sqliteError(TokenWriter& w) {
     w.done(kTokenDone, kDoneError, 0, 0);
 }
 
-void PlantSession::runStatement(const QString& text, TokenWriter& w) {
+void PlantSession::runSqlite(const QString& sql, TokenWriter& w) {
+    runStatement(sql, w, false);
+}
+
+void PlantSession::runStatement(const QString& text, TokenWriter& w, bool translate) {
     static const QRegularExpression leadingNoCount(QStringLiteral("^\\s*SET\\s+NOCOUNT\\s+ON\\s*;?\\s*"),
                                                    QRegularExpression::CaseInsensitiveOption);
     const bool noCount = noCount_ || leadingNoCount.match(text).hasMatch();
@@ -246,7 +250,7 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w) {
     const QString verb = body.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
     QString sqlite;
     try {
-        sqlite = translateTsqlForSqlite(text, clock_);
+        sqlite = translate ? translateTsqlForSqlite(text, clock_) : text;
     } catch (const AppError& e) {
         // What the plant's adapter cannot run with the same meaning is refused as a syntax error.
         w.message(true, 102, 1, 15, QStringLiteral("Incorrect syntax: ") + e.description(), kServerName);

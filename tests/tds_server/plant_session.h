@@ -23,6 +23,8 @@ class PlantSession {
 
     // Runs one SQL batch and writes its whole answer (ending in a final DONE).
     void runBatch(const QString& text, TokenWriter& w);
+    // Runs a statement written for the plant file itself (no dialect translation), answered as a batch.
+    void runSqlite(const QString& sql, TokenWriter& w);
     // Transaction-manager requests of TDS 7.2 and later.
     void beginTransaction(TokenWriter& w);
     void endTransaction(bool commit, bool beginAnother, TokenWriter& w);
@@ -37,7 +39,7 @@ class PlantSession {
 
   private:
     bool runControl(const QString& text, TokenWriter& w);
-    void runStatement(const QString& text, TokenWriter& w);
+    void runStatement(const QString& text, TokenWriter& w, bool translate = true);
     void exec(const char* sql);
     void begin(TokenWriter& w);
     void finish(bool commit, TokenWriter& w);

@@ -2,6 +2,8 @@
 
 #include "login_handler.h"
 #include "plant_session.h"
+#include "rpc_request.h"
+#include "server_queries.h"
 #include "tds_test_server.h"
 #include "tls_channel.h"
 
@@ -175,16 +177,37 @@ bool TdsSession::sqlBatch(const QByteArray& payload) {
     TokenWriter w(version_);
     HookContext c = context(QStringLiteral("batch"), text, &w);
     hooks(HookPoint::Request, c);
-    if (hooks(HookPoint::Statement, c) != HookResult::Handled) plant_->runBatch(text, w);
+    if (hooks(HookPoint::Statement, c) != HookResult::Handled &&
+        !answerServerQuery(text, SessionFacts{version_, link_.encrypted()}, *plant_, w))
+        plant_->runBatch(text, w);
     return answer(w);
 }
 
-bool TdsSession::rpc(const QByteArray& /*payload*/) {
-    host_.record(id_, QStringLiteral("rpc"), QString());
+bool TdsSession::rpc(const QByteArray& payload) {
+    const RpcRequest call = readRpcRequest(payload.mid(afterHeaders(payload)));
+    // sp_executesql with its statement alone (an empty parameter list at most) runs the statement as a
+    // batch would, inside the procedure's answer. Other procedures, and parameterised statements, are
+    // refused by name: the terminal sends neither.
+    const bool executeSql =
+        call.procedure.compare(u"sp_executesql", Qt::CaseInsensitive) == 0 && call.complete &&
+        !call.parameters.empty() && call.parameters[0].text &&
+        (call.parameters.size() == 1 ||
+         (call.parameters.size() == 2 && call.parameters[1].text.value_or(QString()).isEmpty()));
+    const QString statement = executeSql ? *call.parameters[0].text : QString();
+    host_.record(id_, QStringLiteral("rpc"), executeSql ? call.procedure + u' ' + statement : call.procedure);
     TokenWriter w(version_);
-    HookContext c = context(QStringLiteral("rpc"), QString(), &w);
+    HookContext c = context(QStringLiteral("rpc"), statement, &w);
     hooks(HookPoint::Request, c);
-    plant_->failWith(50000, QStringLiteral("remote procedure calls are not served"), w);
+    w.setInProcedure(true);
+    if (!executeSql)
+        plant_->failWith(
+            50000, QStringLiteral("procedure %1 is not served by the test server").arg(call.procedure), w);
+    else if (hooks(HookPoint::Statement, c) != HookResult::Handled &&
+             !answerServerQuery(statement, SessionFacts{version_, link_.encrypted()}, *plant_, w))
+        plant_->runBatch(statement, w);
+    w.setInProcedure(false);
+    w.returnStatus(0);
+    w.done(kTokenDoneProc, kDoneFinal, 0xE0, 0);
     return answer(w);
 }
 

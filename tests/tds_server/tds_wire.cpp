@@ -135,6 +135,10 @@ void TokenWriter::loginAck(const QString& program) {
 }
 
 void TokenWriter::done(uint8_t token, uint16_t status, uint16_t command, uint64_t rows) {
+    if (inProcedure_ && token == kTokenDone) {
+        token = kTokenDoneInProc;
+        status |= kDoneMore;
+    }
     u8(token);
     u16(status);
     u16(command);

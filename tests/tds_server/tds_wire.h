@@ -84,12 +84,16 @@ class TokenWriter {
     void columnMetadata(const std::vector<Column>& columns);
     void row(const std::vector<Column>& columns, const std::vector<Cell>& cells);
 
+    // Inside a procedure's answer (an RPC) each statement's DONE is written as DONEINPROC with "more".
+    void setInProcedure(bool on) { inProcedure_ = on; }
+
     const QByteArray& bytes() const { return out_; }
     uint32_t version() const { return version_; }
 
   private:
     uint32_t version_;
     QByteArray out_;
+    bool inProcedure_ = false;
 };
 
 inline constexpr uint8_t kTokenDone = 0xFD;
