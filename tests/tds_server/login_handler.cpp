@@ -3,16 +3,6 @@
 namespace rollterm::tdstest {
 namespace {
 
-const QString kServerName = QStringLiteral("PLANTSQL");
-
-uint16_t le16(const QByteArray& b, int at) {
-    return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
-}
-
-uint32_t le32(const QByteArray& b, int at) {
-    return uint32_t(le16(b, at)) | (uint32_t(le16(b, at + 2)) << 16);
-}
-
 // A text field of LOGIN7 from its offset/length pair (length in characters).
 QString loginText(const QByteArray& login, int pairAt) {
     const int offset = le16(login, pairAt);

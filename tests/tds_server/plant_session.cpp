@@ -12,8 +12,6 @@
 namespace rollterm::tdstest {
 namespace {
 
-const QString kServerName = QStringLiteral("PLANTSQL");
-
 enum Command : uint16_t { kSelect = 0xC1, kInsert = 0xC3, kDelete = 0xC4, kUpdate = 0xC5, kExecute = 0xE0 };
 
 QString standardMessage(int number, const QString& about) {

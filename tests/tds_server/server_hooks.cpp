@@ -11,8 +11,6 @@
 namespace rollterm::tdstest {
 namespace {
 
-const QString kServerName = QStringLiteral("PLANTSQL");
-
 // Holds an answer back. With `cancelEnds`, a cancel from the client ends the wait: the held answer is
 // dropped and the cancel acknowledged. Any other request in the middle of an answer breaks the protocol.
 HookResult holdAnswer(HookContext& c, int ms, bool cancelEnds) {

@@ -8,19 +8,6 @@
 #include "tls_channel.h"
 
 namespace rollterm::tdstest {
-namespace {
-
-const QString kServerName = QStringLiteral("PLANTSQL");
-
-uint16_t le16(const QByteArray& b, int at) {
-    return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
-}
-
-uint32_t le32(const QByteArray& b, int at) {
-    return uint32_t(le16(b, at)) | (uint32_t(le16(b, at + 2)) << 16);
-}
-
-} // namespace
 
 const std::map<uint8_t, TdsSession::Handler> TdsSession::handlers_ = {
     {kPreLogin, &TdsSession::preLogin},

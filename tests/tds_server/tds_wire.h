@@ -54,6 +54,17 @@ struct Cell {
 // The Korean database collation (Korean_Wansung_CI_AS: LCID 0x0412, case, kana and width insensitive).
 inline constexpr uint8_t kKoreanCollation[5] = {0x12, 0x04, 0xD0, 0x00, 0x00};
 
+// The server's name in its messages.
+inline const QString kServerName = QStringLiteral("PLANTSQL");
+
+// Little-endian values of a request.
+inline uint16_t le16(const QByteArray& b, int at) {
+    return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
+}
+inline uint32_t le32(const QByteArray& b, int at) {
+    return uint32_t(le16(b, at)) | (uint32_t(le16(b, at + 2)) << 16);
+}
+
 QByteArray ucs2(const QString& text);
 QString fromUcs2(const char* data, int bytes);
 // Text in code page 949 (the Korean collation's single-byte/double-byte code page).
