@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6sql6-sqlite libqt6sql6-odbc
-  libzint-dev libsqlite3-dev sqlite3 unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
+  libzint-dev libsqlite3-dev libssl-dev sqlite3 unixodbc unixodbc-dev odbcinst tdsodbc libsqliteodbc
   fonts-noto-cjk fonts-dejavu-core libgtest-dev googletest
   xvfb xauth x11-utils xdotool imagemagick zbar-tools poppler-utils socat
   libcups2-dev cups-daemon cups-client printer-driver-cups-pdf

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
@@ -83,9 +84,16 @@ void checkSettings(const QString& configDir, const TerminalSettings& s, Report& 
                   s.scaleDevice, s.printer, s.stateDir));
 }
 
+// A forward-only query: a scrollable one would be a server cursor, opened by a remote procedure call.
+QSqlQuery plainQuery(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    return q;
+}
+
 // The unique index on MK_DAYMAKE(ROLL_NUM), whatever its name: one roll number, one roll.
 bool hasUniqueRollNumberIndex(const QSqlDatabase& db, bool sqliteEngine) {
-    QSqlQuery q(db);
+    QSqlQuery q = plainQuery(db);
     if (sqliteEngine) {
         if (!q.exec(QStringLiteral("PRAGMA index_list('MK_DAYMAKE')"))) return false;
         QStringList unique;
@@ -110,6 +118,74 @@ bool hasUniqueRollNumberIndex(const QSqlDatabase& db, bool sqliteEngine) {
                "WHERE i.object_id = OBJECT_ID('MK_DAYMAKE') AND i.is_unique = 1 "
                "GROUP BY i.name HAVING COUNT(*) = 1 AND MAX(UPPER(c.name)) = 'ROLL_NUM'")) &&
            q.next();
+}
+
+// SQL Server's protocol version value (sys.dm_exec_connections.protocol_version) as its TDS version.
+QString tdsVersionName(qint64 value) {
+    switch (uint32_t(value)) {
+    case 0x07000000:
+    case 0x70000000:
+        return QStringLiteral("7.0");
+    case 0x07010000:
+    case 0x71000001:
+        return QStringLiteral("7.1");
+    case 0x72090002:
+        return QStringLiteral("7.2");
+    case 0x730A0003:
+    case 0x730B0003:
+        return QStringLiteral("7.3");
+    case 0x74000004:
+        return QStringLiteral("7.4");
+    default:
+        return QStringLiteral("0x") + QString::number(value, 16);
+    }
+}
+
+// The SQL Server behind the connection, asked with plain queries only (the driver's catalogue calls travel as
+// remote procedure calls): the protocol version and encryption of this very connection, the database's
+// collation and code page, and a Korean literal that must come back byte for byte.
+void checkSqlServer(const QSqlDatabase& db, Report& r) {
+    const QString item = QStringLiteral("database server");
+    QSqlQuery q = plainQuery(db);
+    QString collation, codePage;
+    if (q.exec(QStringLiteral("SELECT CONVERT(VARCHAR(128), DATABASEPROPERTYEX(DB_NAME(), 'Collation')), "
+                              "COLLATIONPROPERTY(CONVERT(VARCHAR(128), DATABASEPROPERTYEX(DB_NAME(), "
+                              "'Collation')), 'CodePage')")) &&
+        q.next()) {
+        collation = q.value(0).toString();
+        codePage = q.value(1).toString();
+        q.finish(); // the link carries one open result at a time
+    } else {
+        r.fail(item, QStringLiteral("the database's collation cannot be read: ") + q.lastError().text());
+        return;
+    }
+    // A login without VIEW SERVER STATE may be refused this view; the check then says so and goes on.
+    QString link;
+    QSqlQuery c = plainQuery(db);
+    if (c.exec(QStringLiteral("SELECT protocol_version, encrypt_option FROM sys.dm_exec_connections WHERE "
+                              "session_id = @@SPID")) &&
+        c.next())
+        link = QStringLiteral("TDS %1, %2")
+                   .arg(tdsVersionName(c.value(0).toLongLong()),
+                        c.value(1).toString().compare(u"TRUE", Qt::CaseInsensitive) == 0
+                            ? QStringLiteral("encrypted")
+                            : QStringLiteral("not encrypted"));
+    else
+        link = QStringLiteral("protocol version and encryption unknown (%1)").arg(c.lastError().text());
+    c.finish();
+    const QString korean = QStringLiteral("한글 원단 뷁똠");
+    QSqlQuery k = plainQuery(db);
+    QString back;
+    if (k.exec(QStringLiteral("SELECT '%1'").arg(korean)) && k.next()) back = k.value(0).toString();
+    k.finish();
+    const QString facts = QStringLiteral("%1, collation %2 (code page %3)").arg(link, collation, codePage);
+    if (back.toUtf8() != korean.toUtf8()) {
+        r.fail(item, QStringLiteral("%1; Korean text does not come back byte for byte: sent '%2', got '%3' "
+                                    "(ClientCharset=UTF-8 and a Korean database collation are needed)")
+                         .arg(facts, korean, back));
+        return;
+    }
+    r.ok(item, facts + QStringLiteral(", Korean text comes back intact"));
 }
 
 void checkDatabase(const QString& configDir, const TerminalSettings& s, Report& r) {
@@ -139,10 +215,19 @@ void checkDatabase(const QString& configDir, const TerminalSettings& s, Report& 
     const QString where =
         sqliteEngine && s.databaseDriver == u"sqlite" ? s.databaseFile : provider->describeConnection();
     r.ok(item, QStringLiteral("connected (%1)").arg(where));
+    if (!sqliteEngine) checkSqlServer(db, r);
 
     QStringList present;
-    for (const QString& t : db.tables())
-        present << t.toUpper();
+    if (sqliteEngine) {
+        for (const QString& t : db.tables())
+            present << t.toUpper();
+    } else {
+        // A plain query: the driver's table catalogue would be a remote procedure call.
+        QSqlQuery t = plainQuery(db);
+        if (t.exec(QStringLiteral("SELECT UPPER(name) FROM sys.tables")))
+            while (t.next())
+                present << t.value(0).toString();
+    }
     QStringList missing;
     for (const QString& t : plantTableNames())
         if (!present.contains(t)) missing << t;

@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
 
     if (settings.registerDataSource)
         services.registerDataSource = [configDir, &settings] {
-            RegisterDataSource(configDir, settings.databasePort, settings.tdsVersion);
+            RegisterDataSource(configDir, settings.databasePort, settings.tdsVersion, settings.encryption);
         };
     services.closeProgram = [] {
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

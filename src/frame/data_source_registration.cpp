@@ -20,7 +20,8 @@ void ensureSystemOdbcIni() {
 
 } // namespace
 
-void RegisterDataSource(const QString& configDir, const QString& port, const QString& tdsVersion) {
+void RegisterDataSource(const QString& configDir, const QString& port, const QString& tdsVersion,
+                        const QString& encryption) {
     const QByteArray database = ReadSiteSetting(configDir, 4).toUtf8();
     const QByteArray user = ReadSiteSetting(configDir, 2).toUtf8();
     const QByteArray server = ReadSiteSetting(configDir, 1).toUtf8();
@@ -36,17 +37,20 @@ void RegisterDataSource(const QString& configDir, const QString& port, const QSt
     SQLSetConfigMode(ODBC_SYSTEM_DSN);
     // Writing the DSN replaces any earlier section of that name, so no key is left twice.
     if (SQLWriteDSNToIni(kDataSourceName, kDataSourceDriver)) {
-        const QByteArray portText = port.toUtf8(), versionText = tdsVersion.toUtf8();
+        const QByteArray portText = port.toUtf8(), versionText = tdsVersion.toUtf8(),
+                         encryptionText = encryption.toUtf8();
         auto write = [](const char* key, const QByteArray& value) {
             SQLWritePrivateProfileString(kDataSourceName, key, value.constData(), "ODBC.INI");
         };
         write("Description", kDataSourceDescription);
-        // The route to the server: TCP port (1433) and protocol version (7.0). An empty server setting leaves
-        // the server name empty, so the route and the version stand as the data source's defaults, as the SQL
-        // Server client keeps them for an unnamed server.
+        // The route to the server: TCP port (1433), protocol version (7.4) and encryption (requested: the
+        // login and every statement go through TLS wherever the server offers it). An empty server setting
+        // leaves the server name empty, so the route and the version stand as the data source's defaults, as
+        // the SQL Server client keeps them for an unnamed server.
         write("Server", server);
         write("Port", portText);
         write("TDS_Version", versionText);
+        write("Encryption", encryptionText);
         write("Database", database);
         write("LastUser", user);
         // Korean names and texts arrive intact only in UTF-8 (FreeTDS defaults to Latin-1).

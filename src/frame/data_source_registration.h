@@ -1,6 +1,7 @@
 #pragma once
 // Registers, at every start, the plant database's reporting data source on this machine: the unixODBC system
-// DSN "VQCONF_VIZA" with the FreeTDS driver and the server, port, protocol version, database and last user of
+// DSN "VQCONF_VIZA" with the FreeTDS driver and the server, port, protocol version, encryption, database and
+// last user of
 // the site configuration. The terminal's own queries do not use it.
 
 #include <QString>
@@ -16,8 +17,10 @@ inline constexpr const char* kDataSourceDescription = "DSN for VQCONF Report";
 // entry of the same name, so repeated starts leave one entry. Without the right to write the configuration
 // nothing is written and nothing is reported. The password is never read nor written. An unreadable site file
 // raises the AppError of ReadSiteSetting (start-up has read the same file just before).
-// `port` and `tdsVersion` are the route to the server: 1433 and 7.0 unless the terminal settings name others.
+// `port`, `tdsVersion` and `encryption` are the route to the server: 1433, 7.4 and encryption requested
+// unless the terminal settings name others (7.0 is never encrypted: it has no pre-login).
 void RegisterDataSource(const QString& configDir, const QString& port = QStringLiteral("1433"),
-                        const QString& tdsVersion = QStringLiteral("7.0"));
+                        const QString& tdsVersion = QStringLiteral("7.4"),
+                        const QString& encryption = QStringLiteral("request"));
 
 } // namespace rollterm

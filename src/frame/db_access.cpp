@@ -97,6 +97,16 @@ QString odbcBraced(const QString& value) {
     return u'{' + v + u'}';
 }
 
+namespace {
+// "7.0", "4.2", "5.0": versions without a pre-login, so without encryption.
+bool tdsVersionBelow71(const QString& version) {
+    const QStringList parts = version.trimmed().split(u'.');
+    const int major = parts.value(0).toInt();
+    const int minor = parts.value(1).toInt();
+    return major < 7 || (major == 7 && minor < 1);
+}
+} // namespace
+
 ConnectionProvider::ConnectionProvider(DatabaseOptions options)
     : options_(std::move(options)),
       connectionName_(QStringLiteral("rollterm-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
@@ -132,7 +142,8 @@ QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
         else
             s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + odbcBraced(Server) + u";PORT=" +
                 QString::number(options_.port) + u";DATABASE=" + odbcBraced(Database) + u';' + login +
-                u"TDS_Version=" + options_.tdsVersion + u";ClientCharset=UTF-8;";
+                u"TDS_Version=" + options_.tdsVersion + u";ClientCharset=UTF-8;Encryption=" +
+                options_.encryption + u';';
         if (options_.statementTimeoutSeconds > 0)
             s += u"Timeout=" + QString::number(options_.statementTimeoutSeconds) + u';';
     }
@@ -155,6 +166,18 @@ bool ConnectionProvider::Open() {
         lastError_ = QStringLiteral("database file not found: ") + options_.file;
         qCWarning(lcDb).noquote() << lastError_;
         throw AppError(QStringLiteral("데이터베이스 파일이 없습니다: ") + options_.file);
+    }
+    // FreeTDS sends no pre-login below TDS 7.1 and then ignores a required encryption: the login and the
+    // password would cross unencrypted although encryption is required, so such a connection is not tried.
+    if (odbc && options_.odbcDialect != u"sqlite" && options_.dataSource.isEmpty() &&
+        options_.encryption.compare(u"require", Qt::CaseInsensitive) == 0 &&
+        tdsVersionBelow71(options_.tdsVersion)) {
+        lastError_ =
+            QStringLiteral("encryption is required, but TDS version %1 cannot encrypt (7.1 or later can)")
+                .arg(options_.tdsVersion);
+        qCWarning(lcDb).noquote() << "cannot open the plant database" << describeConnection() << ":"
+                                  << lastError_;
+        return false;
     }
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
                           ? QSqlDatabase::database(connectionName_, false)

@@ -32,8 +32,9 @@ struct DatabaseOptions {
     QString odbcDialect = QStringLiteral("tsql"); // tsql: statements go as written; sqlite: translated
     QString dataSource; // odbc: connect through this data source (server, port, version, database, charset)
     int port = 1433;    // odbc without a data source: the server's TCP port
-    QString tdsVersion = QStringLiteral("7.0"); // odbc without a data source: the protocol version
-    QString connectOptions;                     // extra ODBC connection string pieces
+    QString tdsVersion = QStringLiteral("7.4");     // odbc without a data source: the protocol version
+    QString encryption = QStringLiteral("request"); // odbc without a data source: request, require, off
+    QString connectOptions;                         // extra ODBC connection string pieces
     // The longest a statement may wait for the server before it fails (ODBC); 0 waits without bound.
     int statementTimeoutSeconds = 30;
     // sqlite: make the file when it does not exist (the demo generator and tests). A terminal never does: a

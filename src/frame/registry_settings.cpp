@@ -15,8 +15,8 @@ const char* const kRegistryValueNames[] = {
 };
 
 const char* const kTerminalSettingNames[] = {
-    "EXIT_CODE",   "SCALE_DEVICE", "PRINTER",       "DB_DRIVER",    "DB_FILE",
-    "ODBC_DRIVER", "ODBC_DIALECT", "NET_INTERFACE", "REGISTER_DSN", "STATE_DIR",
+    "EXIT_CODE",    "SCALE_DEVICE",  "PRINTER",      "DB_DRIVER", "DB_FILE",       "ODBC_DRIVER",
+    "ODBC_DIALECT", "NET_INTERFACE", "REGISTER_DSN", "STATE_DIR", "DB_ENCRYPTION", "DB_CA_FILE",
 };
 
 QString resolve(const QString& configDir, const QString& path) {
@@ -78,6 +78,8 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
     get("ODBC_DSN", s.odbcDataSource);
     get("DB_PORT", s.databasePort);
     get("TDS_VERSION", s.tdsVersion);
+    get("DB_ENCRYPTION", s.encryption);
+    get("DB_CA_FILE", s.caFile);
     get("NET_INTERFACE", s.networkInterface);
     get("STATE_DIR", s.stateDir);
     QString timeout;

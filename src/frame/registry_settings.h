@@ -33,8 +33,13 @@ struct TerminalSettings {
     QString odbcDialect = QStringLiteral("tsql");   // ODBC_DIALECT: tsql (SQL Server), sqlite (test path)
     QString odbcDataSource;                         // ODBC_DSN: connect through this data source (odbc)
     QString databasePort = QStringLiteral("1433");  // DB_PORT: the SQL Server's TCP port (connection and DSN)
-    QString tdsVersion = QStringLiteral("7.0");     // TDS_VERSION: protocol version (connection and DSN)
-    QString networkInterface;                       // NET_INTERFACE: where the terminal's address is read
+    // TDS_VERSION: protocol version (connection and DSN). 7.0 is for very old servers only: it sends no
+    // pre-login, so its link (and the login's password) is never encrypted.
+    QString tdsVersion = QStringLiteral("7.4");
+    QString encryption =
+        QStringLiteral("request"); // DB_ENCRYPTION: request, require or off (connection, DSN)
+    QString caFile; // DB_CA_FILE: verify the server's certificate against these CA certificates (PEM)
+    QString networkInterface; // NET_INTERFACE: where the terminal's address is read
     int statementTimeoutSeconds =
         30;                         // DB_STATEMENT_TIMEOUT: longest wait for the server per statement (ODBC)
     bool registerDataSource = true; // REGISTER_DSN: 0 turns the DSN registration off

@@ -26,6 +26,7 @@ DatabaseOptions databaseOptions(const TerminalSettings& settings) {
     o.dataSource = settings.odbcDataSource;
     o.port = settings.databasePort.toInt();
     o.tdsVersion = settings.tdsVersion;
+    o.encryption = settings.encryption;
     o.statementTimeoutSeconds = settings.statementTimeoutSeconds;
     return o;
 }

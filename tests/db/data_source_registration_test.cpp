@@ -67,7 +67,8 @@ TEST(RegisterDataSource, WritesTheSystemDataSourceOnceWithoutThePassword) {
     const QStringList expected{
         QStringLiteral("Driver=FreeTDS"),     QStringLiteral("Description=DSN for VQCONF Report"),
         QStringLiteral("Server=PLANT-SQL01"), QStringLiteral("Port=1433"),
-        QStringLiteral("TDS_Version=7.0"),    QStringLiteral("Database=KNITDB"),
+        QStringLiteral("TDS_Version=7.4"),    QStringLiteral("Encryption=request"),
+        QStringLiteral("Database=KNITDB"),
         QStringLiteral("LastUser=knit_user"), QStringLiteral("ClientCharset=UTF-8"),
     };
     RegisterDataSource(config.path());
@@ -87,7 +88,7 @@ TEST(RegisterDataSource, WritesTheSystemDataSourceOnceWithoutThePassword) {
     const QStringList section = dataSourceSection();
     EXPECT_TRUE(section.contains(QStringLiteral("Server="))) << section.join(u'\n').toStdString();
     EXPECT_TRUE(section.contains(QStringLiteral("Port=1433")));
-    EXPECT_TRUE(section.contains(QStringLiteral("TDS_Version=7.0")));
+    EXPECT_TRUE(section.contains(QStringLiteral("TDS_Version=7.4")));
     EXPECT_TRUE(section.contains(QStringLiteral("Database=KNITDB")));
     EXPECT_EQ(section.filter(QStringLiteral("Server")).size(), 1);
     EXPECT_EQ(odbcIni().count(QStringLiteral("[VQCONF_VIZA]")), 1);

@@ -10,6 +10,7 @@
 
 #include "odbc_config.h"
 #include "tds_test_server.h"
+#include "tds_wire.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,16 @@ void execFile(const QString& file, const QString& sql) {
     QSqlDatabase::removeDatabase(name);
 }
 
+// One key and certificate for the whole program (made at run time, for the loopback address).
+const TlsIdentity& serverIdentity() {
+    static const TlsIdentity identity = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
+    return identity;
+}
+
+bool atTds70() {
+    return QByteArray(::testing::TestWithParam<const char*>::GetParam()) == "7.0";
+}
+
 class FreeTds : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
@@ -71,13 +82,18 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         ServerSettings s;
         s.plantFile = file;
         s.serverClock = [this] { return serverNow; };
+        // Like a current SQL Server, the test server always has a certificate: a client that asks for
+        // encryption gets it.
+        s.tls = serverIdentity();
         server = std::make_unique<TdsTestServer>(s);
         port = server->start();
     }
 
     std::unique_ptr<ConnectionProvider> connect(const QString& password = QStringLiteral("knit"),
-                                                int statementTimeoutSeconds = 30) {
+                                                int statementTimeoutSeconds = 30,
+                                                const QString& encryption = QStringLiteral("request")) {
         DatabaseOptions o;
+        o.encryption = encryption;
         o.driver = QStringLiteral("odbc");
         o.port = port;
         o.statementTimeoutSeconds = statementTimeoutSeconds;
@@ -281,6 +297,121 @@ TEST_P(FreeTds, ALinkLostAtTheCommitFailsTheCommitWhetherOrNotTheServerCommitted
                                           "ROLL_NUM = 'A01-26121121'"));
         server->setFaults({});
     }
+}
+
+// The commit faults fire at a commit (a COMMIT statement or a transaction-manager commit), never at a
+// statement whose text merely holds the word: a memo saying "COMMIT" is an ordinary update.
+TEST_P(FreeTds, AMemoHoldingTheWordCommitIsNoCommit) {
+    Faults f;
+    f.closeBeforeCommit = true;
+    server->setFaults(f);
+    open();
+    const QString update = QStringLiteral("UPDATE MK_WS_STYLE SET SOYO_MEMO = '%1' WHERE PO_NO = 'PO1' AND "
+                                          "COM_CODE = '0001' AND WS_SERL = 1 AND STEP = 2");
+    for (const char* memo :
+         {"COMMIT 후 재확인", "commit transaction; 납기 변경", "IF @@TRANCOUNT > 0 COMMIT"}) {
+        EXPECT_TRUE(db.Execute(update.arg(QString::fromUtf8(memo))))
+            << memo << ": " << db.lastError().toStdString();
+        EXPECT_EQ(
+            rowsOf(db, QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO1' AND STEP = 2 "
+                                      "AND WS_SERL = 1")),
+            (Rows{{QString::fromUtf8(memo)}}))
+            << "the link stays up after " << memo;
+    }
+    ASSERT_TRUE(db.BeginTrans());
+    ASSERT_TRUE(db.Execute(update.arg(QStringLiteral("COMMIT"))));
+    EXPECT_FALSE(db.CommitTrans()) << "the real commit still meets the fault";
+    EXPECT_EQ(
+        fileRows(file, QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO1' AND STEP = 2 "
+                                      "AND WS_SERL = 1")),
+        (Rows{{QStringLiteral("IF @@TRANCOUNT > 0 COMMIT")}}))
+        << "nothing of the cut transaction is stored";
+}
+
+// The password in every form TDS could carry it: UTF-8, UTF-16LE, UTF-16LE scrambled as LOGIN7 scrambles
+// it, and the plant's code page.
+std::vector<QByteArray> passwordForms(const QString& password) {
+    QByteArray scrambled = ucs2(password);
+    for (char& c : scrambled) {
+        const uint8_t b = uint8_t(c);
+        c = char(uint8_t(((b << 4) | (b >> 4)) ^ 0xA5));
+    }
+    return {password.toUtf8(), ucs2(password), scrambled, toCp949(password)};
+}
+
+// Logins recorded as they crossed the wire. At the default settings (7.4, encryption requested) the pre-login
+// negotiates TLS and no form of the password appears in the client's bytes. A server that does not force
+// encryption then takes the statements in the clear, as SQL Server does with a client that only requests it;
+// one that forces it gets them encrypted too. At 7.0 (no pre-login) the capture shows the scrambled password,
+// which proves the search would find it.
+TEST_P(FreeTds, TheLoginAtTheDefaultSettingsIsEncryptedAndThePasswordNeverCrossesInTheClear) {
+    const QString password = QStringLiteral("Kn1t#패스워드-4619");
+    for (const bool forced : {false, true}) {
+        if (forced && atTds70()) continue; // a 7.0 login is turned away by a server that forces encryption
+        SCOPED_TRACE(forced ? "server forces encryption" : "server offers encryption");
+        ServerSettings s;
+        s.plantFile = file;
+        s.password = password;
+        s.tls = serverIdentity();
+        s.requireEncryption = forced;
+        s.captureFile = dir.filePath(forced ? QStringLiteral("forced.bin") : QStringLiteral("offered.bin"));
+        TdsTestServer capturing(s);
+        port = capturing.start();
+        auto p = connect(password);
+        ASSERT_TRUE(p->Open()) << p->lastError().toStdString();
+        DbAccess through;
+        through.SetConnection(*p);
+        EXPECT_EQ(rowsOf(through, QStringLiteral("SELECT EMP_KNAME FROM TCFUSER WHERE EMP_CODE = 'E004'")),
+                  (Rows{{QStringLiteral("최지우")}}));
+        p.reset();
+        capturing.stop();
+
+        EXPECT_EQ(capturing.encryptedLogins(), std::vector<bool>{!atTds70()});
+        const QByteArray wire = readFile(s.captureFile);
+        ASSERT_FALSE(wire.isEmpty());
+        // A TLS handshake record (content type 22, version 3.x) in the client's pre-login packets.
+        EXPECT_EQ(wire.contains(QByteArray("\x16\x03", 2)), !atTds70());
+        const std::vector<QByteArray> forms = passwordForms(password);
+        for (size_t i = 0; i < forms.size(); ++i)
+            EXPECT_EQ(wire.contains(forms[i]), atTds70() && i == 2) << "form " << i;
+        EXPECT_EQ(wire.contains(ucs2(QStringLiteral("TCFUSER"))), !forced) << "statements in the clear";
+    }
+}
+
+// A server that requires encryption serves the terminal at 7.4 through TLS and turns away a 7.0 login,
+// which cannot be encrypted, with a failed open the terminal reports.
+TEST_P(FreeTds, AServerThatRequiresEncryptionTakesOnlyEncryptedLogins) {
+    ServerSettings s;
+    s.plantFile = file;
+    s.tls = serverIdentity();
+    s.requireEncryption = true;
+    TdsTestServer strict(s);
+    port = strict.start();
+    for (const QString& encryption : {QStringLiteral("request"), QStringLiteral("require")}) {
+        auto p = connect(QStringLiteral("knit"), 30, encryption);
+        EXPECT_EQ(p->Open(), !atTds70()) << encryption.toStdString() << ": " << p->lastError().toStdString();
+        if (atTds70()) {
+            EXPECT_FALSE(p->lastError().isEmpty());
+        }
+    }
+    for (bool encrypted : strict.encryptedLogins())
+        EXPECT_TRUE(encrypted) << "no login was served in the clear";
+}
+
+// A terminal that requires encryption does not log in to a server that offers none.
+TEST_P(FreeTds, ATerminalThatRequiresEncryptionRefusesAServerWithoutIt) {
+    ServerSettings s;
+    s.plantFile = file;
+    TdsTestServer plain(s);
+    port = plain.start();
+    auto p = connect(QStringLiteral("knit"), 30, QStringLiteral("require"));
+    EXPECT_FALSE(p->Open());
+    EXPECT_FALSE(p->lastError().isEmpty());
+    EXPECT_TRUE(plain.records().empty() || plain.records().front().kind != u"batch")
+        << "no statement reached the server";
+    auto requesting = connect();
+    EXPECT_TRUE(requesting->Open()) << "requested, not required: the plain server is used";
+    EXPECT_EQ(plain.encryptedLogins().back(), false);
 }
 
 TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {

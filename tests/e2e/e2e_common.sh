@@ -19,8 +19,10 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # ROLLTERM_E2E_DB=freetds runs the same road over the production path: the terminal reaches the plant file
-# through the data source it registers (FreeTDS, TDS_VERSION as ROLLTERM_TDS_VERSION, default 7.0) and the
-# tests' TDS server (ROLLTERM_TDS_SERVER); every lot of the plant gets a Korean name on the way.
+# through the data source it registers (FreeTDS at the terminal's default, TDS 7.4 with encryption requested,
+# or TDS_VERSION as ROLLTERM_TDS_VERSION) and the tests' TDS server (ROLLTERM_TDS_SERVER), which then forces
+# encryption (a 7.0 terminal cannot encrypt: its server offers none); every lot of the plant gets a Korean
+# name on the way.
 db_mode=${ROLLTERM_E2E_DB:-sqlite}
 
 start_plant() {
@@ -47,8 +49,10 @@ start_tds_server() {
     sql "UPDATE $t SET LOT_NO = '로트' || LOT_NO WHERE LOT_NO <> ''"
   done
   printf '[FreeTDS]\nDescription=TDS driver\nDriver=libtdsodbc.so\n' > "$work/odbc/odbcinst.ini"
+  local tls=(--tls --require-encryption)
+  [ "${ROLLTERM_TDS_VERSION:-}" = 7.0 ] && tls=()
   "${ROLLTERM_TDS_SERVER:?the TDS test server program}" --plant "$work/plant.db" --record "$work/tds-record.jsonl" \
-    --user terminal --password knit --database KNITPROD > "$work/tds.port" 2> "$work/tds.log" &
+    --user terminal --password knit --database KNITPROD "${tls[@]}" > "$work/tds.port" 2> "$work/tds.log" &
   pids+=($!)
   for _ in $(seq 50); do [ -s "$work/tds.port" ] && break; sleep 0.1; done
   tds_port=$(awk '/^port /{print $2}' "$work/tds.port")
@@ -58,8 +62,16 @@ start_tds_server() {
 DB_DRIVER=odbc
 ODBC_DSN=VQCONF_VIZA
 DB_PORT=$tds_port
-TDS_VERSION=${ROLLTERM_TDS_VERSION:-7.0}
 INI
+  if [ -n "${ROLLTERM_TDS_VERSION:-}" ]; then echo "TDS_VERSION=$ROLLTERM_TDS_VERSION" >> "$work/registry.ini"; fi
+}
+
+# Every login the server took came as the version allows: through TLS from 7.1 on, in the clear at 7.0.
+check_tds_links() {
+  local want="over TLS"
+  [ "${ROLLTERM_TDS_VERSION:-}" = 7.0 ] && want="in the clear"
+  grep -q "^login terminal " "$work/tds.log" || fail "no login reached the TDS test server"
+  if grep "^login " "$work/tds.log" | grep -vq "$want"; then fail "a login went otherwise than $want"; fi
 }
 
 # A first start of the terminal registers the data source it connects through; it is then ended.
@@ -91,6 +103,7 @@ start_terminal() {
   terminal_pid=$!
   pids+=($terminal_pid)
   sleep 2.5
+  if [ "$db_mode" = freetds ]; then check_tds_links; fi
 }
 
 tap() { xdotool mousemove "$1" "$2" click 1; sleep "${3:-0.7}"; }

@@ -112,7 +112,7 @@ TEST(ConnectionProvider, EverySiteValueGoesInBracesWithItsClosingBracesDoubled) 
     EXPECT_EQ(p.describeConnection(),
               QStringLiteral(
                   "DRIVER={FreeTDS};SERVER={PLANT-SQL01};PORT=1433;DATABASE={KNIT}}PROD};UID={knit;term};"
-                  "PWD=****;TDS_Version=7.0;ClientCharset=UTF-8;Timeout=25;"));
+                  "PWD=****;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;Timeout=25;"));
 }
 
 TEST(ConnectionProvider, AFailedLoginIsLoggedWithItsReasonButNeverThePassword) {

@@ -12,8 +12,6 @@
 namespace rollterm::tdstest {
 namespace {
 
-const QString kServerName = QStringLiteral("PLANTSQL");
-
 enum Command : uint16_t { kSelect = 0xC1, kInsert = 0xC3, kDelete = 0xC4, kUpdate = 0xC5, kExecute = 0xE0 };
 
 QString standardMessage(int number, const QString& about) {
@@ -116,7 +114,9 @@ void PlantSession::begin(TokenWriter& w) {
 
 void PlantSession::finish(bool commit, TokenWriter& w) {
     if (!inTransaction()) return;
+    if (commit && commitHook_) commitHook_(false);
     exec(commit ? "COMMIT" : "ROLLBACK");
+    if (commit && commitHook_) commitHook_(true);
     if (w.tds72Plus()) w.envChangeBytes(commit ? 9 : 10, {}, QByteArray(8, '\0'));
 }
 
@@ -235,7 +235,11 @@ void PlantSession::sqliteError(TokenWriter& w) {
     w.done(kTokenDone, kDoneError, 0, 0);
 }
 
-void PlantSession::runStatement(const QString& text, TokenWriter& w) {
+void PlantSession::runSqlite(const QString& sql, TokenWriter& w) {
+    runStatement(sql, w, false);
+}
+
+void PlantSession::runStatement(const QString& text, TokenWriter& w, bool translate) {
     static const QRegularExpression leadingNoCount(QStringLiteral("^\\s*SET\\s+NOCOUNT\\s+ON\\s*;?\\s*"),
                                                    QRegularExpression::CaseInsensitiveOption);
     const bool noCount = noCount_ || leadingNoCount.match(text).hasMatch();
@@ -244,7 +248,7 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w) {
     const QString verb = body.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
     QString sqlite;
     try {
-        sqlite = translateTsqlForSqlite(text, clock_);
+        sqlite = translate ? translateTsqlForSqlite(text, clock_) : text;
     } catch (const AppError& e) {
         // What the plant's adapter cannot run with the same meaning is refused as a syntax error.
         w.message(true, 102, 1, 15, QStringLiteral("Incorrect syntax: ") + e.description(), kServerName);

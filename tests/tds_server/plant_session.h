@@ -23,6 +23,8 @@ class PlantSession {
 
     // Runs one SQL batch and writes its whole answer (ending in a final DONE).
     void runBatch(const QString& text, TokenWriter& w);
+    // Runs a statement written for the plant file itself (no dialect translation), answered as a batch.
+    void runSqlite(const QString& sql, TokenWriter& w);
     // Transaction-manager requests of TDS 7.2 and later.
     void beginTransaction(TokenWriter& w);
     void endTransaction(bool commit, bool beginAnother, TokenWriter& w);
@@ -31,10 +33,13 @@ class PlantSession {
     void failWith(int number, const QString& text, TokenWriter& w);
 
     bool inTransaction() const;
+    // Called before a commit (false) and after it (true), whatever asked for it: a transaction-manager
+    // request or a COMMIT statement. It may throw to drop the link at that point.
+    void setCommitHook(std::function<void(bool committed)> hook) { commitHook_ = std::move(hook); }
 
   private:
     bool runControl(const QString& text, TokenWriter& w);
-    void runStatement(const QString& text, TokenWriter& w);
+    void runStatement(const QString& text, TokenWriter& w, bool translate = true);
     void exec(const char* sql);
     void begin(TokenWriter& w);
     void finish(bool commit, TokenWriter& w);
@@ -45,6 +50,7 @@ class PlantSession {
     bool implicitTransactions_ = false;
     bool noCount_ = false;
     quint64 transactionId_ = 0;
+    std::function<void(bool)> commitHook_;
 };
 
 } // namespace rollterm::tdstest

@@ -1,9 +1,12 @@
 #pragma once
-// A TDS server for the tests of the production database path: it listens on 127.0.0.1, speaks enough of
-// TDS 7.0-7.4 for the FreeTDS ODBC driver (pre-login without encryption, LOGIN7 checked against its own
-// login, SQL batches, transaction-manager requests) and answers from a SQLite plant file through the
-// terminal's T-SQL dialect adapter. It records every request verbatim and takes fault switches. Never
-// installed.
+// A TDS server for the tests of the production database path: it listens on 127.0.0.1, speaks TDS 7.0-7.4
+// as MS-TDS says SQL Server does (pre-login with TLS when a certificate is given, LOGIN7 checked against its
+// own login, SQL batches, transaction-manager requests) and answers from a SQLite plant file through the
+// terminal's T-SQL dialect adapter. It records every request verbatim and takes faults as hooks at named
+// points of a session. Never installed.
+
+#include "server_hooks.h"
+#include "tls_channel.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,8 +26,12 @@ struct ServerSettings {
     uint16_t port = 0;                      // 0: a free port
     QString recordFile;                     // every request as one JSON line; empty: memory only
     std::function<QDateTime()> serverClock; // what GETDATE() reads; unset: the machine's local time
+    TlsIdentity tls;                        // the server's certificate; null: encryption not supported
+    bool requireEncryption = false;         // with tls: every session encrypted, others turned away
+    QString captureFile;                    // every byte each client sent, as it crossed the wire
 };
 
+// The usual faults as switches; each becomes a hook at its point.
 struct Faults {
     int closeAfterRequests = -1;    // the link is closed instead of answering request N+1 (-1: never)
     bool closeBeforeCommit = false; // a commit request closes the link without committing
@@ -61,15 +68,25 @@ class TdsTestServer {
     void stop();
     uint16_t port() const;
 
+    // Replaces the fault switches (and restarts the request count of closeAfterRequests).
     void setFaults(const Faults& faults);
+    // Adds a hook at a point, run after the faults' hooks, until clearHooks.
+    void addHook(HookPoint point, Hook hook);
+    void clearHooks();
+
     std::vector<Record> records() const;
     void clearRecords();
     // The batch texts only, in order.
     std::vector<QString> batches() const;
+    // For each accepted login, in order: whether it came through TLS.
+    std::vector<bool> encryptedLogins() const;
 
   private:
     struct State;
     std::shared_ptr<State> state_;
 };
+
+// The hooks that play the switches of `faults`.
+std::vector<std::pair<HookPoint, Hook>> faultHooks(const Faults& faults);
 
 } // namespace rollterm::tdstest

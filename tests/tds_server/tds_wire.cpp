@@ -1,5 +1,7 @@
 #include "tds_wire.h"
 
+#include "login_handler.h"
+
 #include <QDateTime>
 
 #include <iconv.h>
@@ -116,10 +118,8 @@ void TokenWriter::message(bool error, int32_t number, uint8_t state, uint8_t sev
 }
 
 void TokenWriter::loginAck(const QString& program) {
-    // The version the server agrees to, in the byte order the client reads it.
-    uint32_t agreed = version_;
-    if (version_ == kTds70) agreed = 0x07000000;
-    if (version_ == kTds71) agreed = 0x07010000;
+    // The version the server agrees to, as MS-TDS lists it for each client version.
+    const uint32_t agreed = agreedVersion(version_);
     u8(0xAD);
     u16(uint16_t(1 + 4 + 1 + program.size() * 2 + 4));
     u8(1); // SQL_TSQL
@@ -135,6 +135,10 @@ void TokenWriter::loginAck(const QString& program) {
 }
 
 void TokenWriter::done(uint8_t token, uint16_t status, uint16_t command, uint64_t rows) {
+    if (inProcedure_ && token == kTokenDone) {
+        token = kTokenDoneInProc;
+        status |= kDoneMore;
+    }
     u8(token);
     u16(status);
     u16(command);
@@ -282,29 +286,6 @@ void TokenWriter::row(const std::vector<Column>& columns, const std::vector<Cell
         }
         }
     }
-}
-
-QByteArray framePackets(uint8_t type, const QByteArray& payload, int packetSize) {
-    const int chunk = packetSize - 8;
-    QByteArray out;
-    int packetId = 1;
-    int pos = 0;
-    do {
-        const int n = std::min(chunk, int(payload.size()) - pos);
-        const bool last = pos + n >= payload.size();
-        const int length = n + 8;
-        out.append(char(type));
-        out.append(char(last ? 0x01 : 0x00));
-        out.append(char(length >> 8));
-        out.append(char(length & 0xFF));
-        out.append(char(0));
-        out.append(char(51)); // the session's process id, 51
-        out.append(char(packetId++ & 0xFF));
-        out.append(char(0));
-        out.append(payload.constData() + pos, n);
-        pos += n;
-    } while (pos < payload.size());
-    return out;
 }
 
 } // namespace rollterm::tdstest

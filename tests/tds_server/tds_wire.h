@@ -54,6 +54,17 @@ struct Cell {
 // The Korean database collation (Korean_Wansung_CI_AS: LCID 0x0412, case, kana and width insensitive).
 inline constexpr uint8_t kKoreanCollation[5] = {0x12, 0x04, 0xD0, 0x00, 0x00};
 
+// The server's name in its messages.
+inline const QString kServerName = QStringLiteral("PLANTSQL");
+
+// Little-endian values of a request.
+inline uint16_t le16(const QByteArray& b, int at) {
+    return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
+}
+inline uint32_t le32(const QByteArray& b, int at) {
+    return uint32_t(le16(b, at)) | (uint32_t(le16(b, at + 2)) << 16);
+}
+
 QByteArray ucs2(const QString& text);
 QString fromUcs2(const char* data, int bytes);
 // Text in code page 949 (the Korean collation's single-byte/double-byte code page).
@@ -84,19 +95,20 @@ class TokenWriter {
     void columnMetadata(const std::vector<Column>& columns);
     void row(const std::vector<Column>& columns, const std::vector<Cell>& cells);
 
+    // Inside a procedure's answer (an RPC) each statement's DONE is written as DONEINPROC with "more".
+    void setInProcedure(bool on) { inProcedure_ = on; }
+
     const QByteArray& bytes() const { return out_; }
     uint32_t version() const { return version_; }
 
   private:
     uint32_t version_;
     QByteArray out_;
+    bool inProcedure_ = false;
 };
 
 inline constexpr uint8_t kTokenDone = 0xFD;
 inline constexpr uint8_t kTokenDoneProc = 0xFE;
 inline constexpr uint8_t kTokenDoneInProc = 0xFF;
-
-// Splits a reply into packets of at most packetSize bytes (header included).
-QByteArray framePackets(uint8_t type, const QByteArray& payload, int packetSize);
 
 } // namespace rollterm::tdstest

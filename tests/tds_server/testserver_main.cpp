@@ -1,9 +1,11 @@
 // rollterm-tds-testserver: the tests' TDS server as a program of its own, for the end-to-end runs and the
 // network benchmark. Prints "port N" once it listens; runs until SIGTERM or SIGINT.
+#include "tds_link.h"
 #include "tds_test_server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -43,8 +45,16 @@ int main(int argc, char** argv) {
                                      QStringLiteral("text"));
     const QCommandLineOption errorNumber(QStringLiteral("error-number"), QStringLiteral("the error's number"),
                                          QStringLiteral("n"), QStringLiteral("1205"));
+    const QCommandLineOption tls(
+        QStringLiteral("tls"),
+        QStringLiteral("offer TLS in the pre-login (a self-signed certificate made now)"));
+    const QCommandLineOption requireEncryption(QStringLiteral("require-encryption"),
+                                               QStringLiteral("with --tls: serve encrypted sessions only"));
+    const QCommandLineOption certificateOut(QStringLiteral("certificate-out"),
+                                            QStringLiteral("with --tls: write the certificate (PEM) here"),
+                                            QStringLiteral("file"));
     p.addOptions({plant, port, record, user, password, database, delay, closeAfter, closeBeforeCommit,
-                  closeAfterCommit, refuse, errorOn, errorNumber});
+                  closeAfterCommit, refuse, errorOn, errorNumber, tls, requireEncryption, certificateOut});
     p.process(app);
     if (!p.isSet(plant)) {
         std::fprintf(stderr, "--plant is required\n");
@@ -57,6 +67,17 @@ int main(int argc, char** argv) {
     s.user = p.value(user);
     s.password = p.value(password);
     s.database = p.value(database);
+    if (p.isSet(tls)) {
+        s.tls = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
+        s.requireEncryption = p.isSet(requireEncryption);
+        if (p.isSet(certificateOut)) {
+            QFile out(p.value(certificateOut));
+            if (!out.open(QIODevice::WriteOnly) || out.write(s.tls.certificatePem) < 0) {
+                std::fprintf(stderr, "cannot write the certificate\n");
+                return 1;
+            }
+        }
+    }
     Faults f;
     f.delayMs = p.value(delay).toInt();
     f.closeAfterRequests = p.value(closeAfter).toInt();
@@ -73,6 +94,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr); // the server's threads inherit the mask
     TdsTestServer server(s);
     server.setFaults(f);
+    // Each login, and whether it came through TLS, for the runs that check the link.
+    server.addHook(HookPoint::Login, [](HookContext& c) {
+        std::fprintf(stderr, "login %s %s\n", c.text.toUtf8().constData(),
+                     c.link->encrypted() ? "over TLS" : "in the clear");
+        return HookResult::Continue;
+    });
     try {
         std::printf("port %u\n", unsigned(server.start()));
         std::fflush(stdout);

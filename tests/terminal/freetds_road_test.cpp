@@ -26,6 +26,14 @@ class FreeTdsRoad : public AfterRoll, public ::testing::WithParamInterface<const
         ServerSettings s;
         s.plantFile = dir.filePath(QStringLiteral("plant.db"));
         s.serverClock = [this] { return serverTime; };
+        // A server that forces encryption: from 7.1 on every statement of the road goes through TLS; a 7.0
+        // terminal, which cannot encrypt, meets a server that does not force it.
+        static const TlsIdentity identity = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
+        encrypted = QByteArray(GetParam()) != "7.0";
+        if (encrypted) {
+            s.tls = identity;
+            s.requireEncryption = true;
+        }
         server = std::make_unique<TdsTestServer>(s);
         DatabaseOptions o;
         o.driver = QStringLiteral("odbc");
@@ -46,6 +54,8 @@ class FreeTdsRoad : public AfterRoll, public ::testing::WithParamInterface<const
         };
     }
     void TearDown() override {
+        for (bool e : server->encryptedLogins())
+            EXPECT_EQ(e, encrypted) << "every login of the road went as the version allows";
         AfterRoll::TearDown();
         tds.reset();
         server.reset();
@@ -76,6 +86,7 @@ class FreeTdsRoad : public AfterRoll, public ::testing::WithParamInterface<const
 
     QDateTime serverTime{QDate(2026, 12, 11), QTime(10, 0, 5)};
     std::unique_ptr<TdsTestServer> server;
+    bool encrypted = false;
     std::unique_ptr<ConnectionProvider> tds;
     QStringList built;
 };

@@ -1,0 +1,64 @@
+#pragma once
+// One client session of the test server: the pre-login (with TLS when both sides agree), the login, then
+// each request handed to the handler of its kind (SQL batch, remote procedure call, transaction manager,
+// attention). Faults and link troubles come in through hooks at named points, never as branches here.
+
+#include "server_hooks.h"
+#include "tds_link.h"
+#include "tds_wire.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace rollterm::tdstest {
+
+class PlantSession;
+struct ServerSettings;
+
+// What a session needs from its server: the settings, the record and the hooks of the moment.
+struct SessionHost {
+    const ServerSettings* settings = nullptr;
+    std::function<void(int session, const QString& kind, const QString& text)> record;
+    std::function<HookResult(HookPoint, HookContext&)> runHooks;
+    std::function<void(int session, bool encrypted)> noteEncryption;
+    std::function<void(const char* data, size_t n)> capture; // unset: bytes are not kept
+};
+
+class TdsSession {
+  public:
+    TdsSession(int fd, int id, SessionHost host);
+    ~TdsSession();
+    // Serves the client until it leaves, the link fails or a hook closes it.
+    void serve();
+
+  private:
+    bool preLogin(const QByteArray& payload);
+    bool login(const QByteArray& payload);
+    bool sqlBatch(const QByteArray& payload);
+    bool rpc(const QByteArray& payload);
+    bool transactionManager(const QByteArray& payload);
+    bool attention(const QByteArray& payload);
+
+    HookContext context(const QString& kind, const QString& text, TokenWriter* reply);
+    HookResult hooks(HookPoint point, HookContext& c);
+    bool answer(TokenWriter& w);
+    void refuseLogin(TokenWriter& w, int number, const QString& text);
+    // The payload after the ALL_HEADERS block that TDS 7.2 and later put before a batch or request.
+    int afterHeaders(const QByteArray& payload) const;
+
+    TdsLink link_;
+    int id_;
+    SessionHost host_;
+    uint32_t version_ = 0;
+    int packetSize_ = 4096;
+    bool loggedIn_ = false;
+    uint8_t encryption_ = 2; // what the pre-login agreed; kEncryptOff: only the login is encrypted
+    std::unique_ptr<PlantSession> plant_;
+    using Handler = bool (TdsSession::*)(const QByteArray&);
+    static const std::map<uint8_t, Handler> handlers_;
+};
+
+} // namespace rollterm::tdstest

@@ -1,0 +1,79 @@
+// The TDS test server's answers through a second, independent client (tedious): a login at each version from
+// 7.1 to 7.4 through TLS, Korean text in VARCHAR (code page 949) and NVARCHAR columns, a transaction through
+// transaction-manager requests (committed and rolled back) and a server error with its number.
+'use strict';
+const { Connection, Request } = require('tedious');
+
+const port = Number(process.argv[2]);
+const failures = [];
+const check = (what, ok, detail) => {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${ok ? '' : ': ' + detail}`);
+  if (!ok) failures.push(what);
+};
+
+function connect(tdsVersion) {
+  return new Promise((resolve, reject) => {
+    const c = new Connection({
+      server: '127.0.0.1',
+      authentication: { type: 'default', options: { userName: 'terminal', password: 'knit' } },
+      options: {
+        port, database: 'KNITPROD', tdsVersion, encrypt: true, trustServerCertificate: true,
+        connectTimeout: 10000, requestTimeout: 10000,
+      },
+    });
+    c.on('connect', (err) => (err ? reject(err) : resolve(c)));
+    c.connect();
+  });
+}
+
+function query(c, sql) {
+  return new Promise((resolve, reject) => {
+    const rows = [];
+    const r = new Request(sql, (err) => (err ? reject(err) : resolve(rows)));
+    r.on('row', (columns) => rows.push(columns.map((col) => col.value)));
+    c.execSql(r);
+  });
+}
+
+const transaction = (c, verb) =>
+  new Promise((resolve, reject) => c[verb]((err) => (err ? reject(err) : resolve())));
+
+async function main() {
+  const versions = ['7_1', '7_2', '7_3_A', '7_3_B', '7_4'];
+  for (const [index, version] of versions.entries()) {
+    let c;
+    try {
+      c = await connect(version);
+    } catch (e) {
+      check(`login at ${version}`, false, e.message);
+      continue;
+    }
+    check(`login at ${version}`, true);
+    const rows = await query(c, "SELECT V, N FROM PROBE WHERE ID = 1");
+    check(`Korean VARCHAR and NVARCHAR at ${version}`,
+      rows.length === 1 && rows[0][0] === '한빛섬유 뷁똠' && rows[0][1] === '漢字 한글',
+      JSON.stringify(rows));
+    const key = index + 1;
+    await transaction(c, 'beginTransaction');
+    await query(c, `INSERT INTO PROBE (ID, V, N) VALUES (${100 + key}, '되돌림', '되돌림')`);
+    await transaction(c, 'rollbackTransaction');
+    await transaction(c, 'beginTransaction');
+    await query(c, `INSERT INTO PROBE (ID, V, N) VALUES (${200 + key}, '저장', '저장')`);
+    await transaction(c, 'commitTransaction');
+    const stored = await query(c, `SELECT ID FROM PROBE WHERE ID IN (${100 + key}, ${200 + key})`);
+    check(`a transaction at ${version}`, stored.length === 1 && stored[0][0] === 200 + key,
+      JSON.stringify(stored));
+    try {
+      await query(c, 'SELECT X FROM NO_SUCH_TABLE');
+      check(`an error at ${version}`, false, 'the query succeeded');
+    } catch (e) {
+      check(`an error at ${version}`, e.number === 208 && /Invalid object name/.test(e.message),
+        `${e.number} ${e.message}`);
+    }
+    c.close();
+  }
+}
+
+main().then(
+  () => process.exit(failures.length ? 1 : 0),
+  (e) => { console.log(`FAIL ${e.stack || e}`); process.exit(1); });
