@@ -4,6 +4,9 @@
 // (the reason of a failure goes to the log and to lastError()); misuse (no connection, no current row) raises
 // AppError for the caller's error trap. A connection found lost is reopened before the next statement.
 
+#include "frame/db_result.h"
+#include "frame/statement_value.h"
+
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
@@ -112,6 +115,16 @@ class DbAccess {
     [[nodiscard]] bool CommitTrans();
     [[nodiscard]] bool RollbackTrans();
 
+    // One of the plant's statements from the catalogue. On the embedded engine it is prepared once by its name
+    // and its values are bound; elsewhere its text goes with the values written in. A value the engine cannot
+    // take as written is refused before the statement is sent. Query opens its rows as OpenRecordset does.
+    [[nodiscard]] DbStatus Query(const BoundStatement& statement);
+    [[nodiscard]] DbStatus Run(const BoundStatement& statement);
+    // The last failure as the database layer's error (refused or lost link).
+    DbError lastFailure() const;
+    // A step's flag as a result: Done, or the last failure.
+    DbStatus statusOf(bool ok) const { return ok ? DbStatus(Done{}) : DbStatus(lastFailure()); }
+
     // Rows changed by the last successful Execute (-1 when the engine does not tell).
     int RowsAffected() const { return rowsAffected_; }
     QString lastError() const { return lastError_; }
@@ -133,6 +146,9 @@ class DbAccess {
     bool connectionReady(const QString& sql);
     // Runs a statement of the embedded engine through its prepared shapes; a failure goes through fail().
     bool runCached(StatementCache& cache, const QString& what, const QString& sql, bool rows);
+    bool runBound(const BoundStatement& statement, bool rows);
+    // Sends a text the connection's engine or translator runs (not the embedded engine's prepared path).
+    bool runText(const QString& what, const QString& sql, bool rows);
     bool serverTransactions() const;
     bool runTransactionStatement(const QString& what, const QString& statement, bool isCommit = false);
     // Records a failed step: its reason (driver message, password masked) in lastError() and the log, and
@@ -148,6 +164,7 @@ class DbAccess {
     int rowsAffected_ = -1;
     QString lastError_;
     bool lastLost_ = false;
+    QString lastBadValue_;
     bool inTransaction_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "terminal/frmfac.h"
 
 #include "frame/app_error.h"
+#include "frame/log_categories.h"
 
 namespace rollterm {
 
@@ -23,6 +24,14 @@ void FRMFAC::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         s_.messages.show(texts::dataManagementError(describe(e)));
     }
+}
+
+bool FRMFAC::refusedForBadValue(const QString& title, std::initializer_list<const BoundStatement*> statements) {
+    const QString bad = badValueIn(statements);
+    if (bad.isEmpty()) return false;
+    qCWarning(lcTerminal).noquote() << title << "refused before anything was sent:" << bad;
+    s_.messages.show(texts::badValue(title));
+    return true;
 }
 
 void FRMFAC::showPanels(std::initializer_list<Element*> shown) {

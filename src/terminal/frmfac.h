@@ -124,16 +124,12 @@ class FRMFAC {
 
     // Lot number picker.
     void OpenLotPicker();
-    void LoadLotList();
-    void ShowLotPage(int firstColumn);
     void cmdLOT_MOVE_Click(int i);
     void ssLot_Click(int col, int row);
     void btnLot_Close_Click();
 
     // Worker picker.
     void OpenWorkerPicker();
-    QString PrepareTeamButtons();
-    void LoadWorkerList(const QString& teamCode);
     void cmdWORKER_TEAM_Click(int i);
     void cmdMOVE_Click(int i);
     void SS2_Click(int col, int row);
@@ -173,6 +169,9 @@ class FRMFAC {
     int selectedInspectionRoom() const; // 1..4; none of 1..3 selected counts as 4
     QString inspectionRoomCode() const; // "01".."04"
     void openPrintWindow();
+    // A write whose statements hold a value the database cannot store as written is not begun: the operator
+    // gets the bad-value box under the action's title, the log the statement and value. True when refused.
+    bool refusedForBadValue(const QString& title, std::initializer_list<const BoundStatement*> statements);
     // After a save whose commit lost the link: whether the roll is stored, told to the operator.
     bool rollStoredAfterLostLink(const RollRecord& r);
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }

@@ -87,14 +87,6 @@ void FRMFAC::OpenLotPicker() {
     lotPicker_.open(target, pickerRow(target), ProductionDate());
 }
 
-void FRMFAC::LoadLotList() {
-    lotPicker_.load(ProductionDate());
-}
-
-void FRMFAC::ShowLotPage(int firstColumn) {
-    lotPicker_.showPage(firstColumn);
-}
-
 void FRMFAC::cmdLOT_MOVE_Click(int i) {
     lotPicker_.move(i);
 }
@@ -112,14 +104,6 @@ void FRMFAC::btnLot_Close_Click() {
 void FRMFAC::OpenWorkerPicker() {
     const PickerTarget target = pickerTargetNow();
     workerPicker_.open(target, pickerRow(target));
-}
-
-QString FRMFAC::PrepareTeamButtons() {
-    return workerPicker_.prepareTeamButtons();
-}
-
-void FRMFAC::LoadWorkerList(const QString& teamCode) {
-    workerPicker_.load(teamCode);
 }
 
 void FRMFAC::cmdWORKER_TEAM_Click(int i) {
