@@ -360,7 +360,9 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
     const QString fault = textFault(sql);
     if (!fault.isEmpty()) {
         lastLost_ = false;
-        return fail(what, QStringLiteral("the statement holds ") + fault + QStringLiteral(", refused before it was sent"),
+        return fail(what,
+                    QStringLiteral("the statement holds ") + fault +
+                        QStringLiteral(", refused before it was sent"),
                     false, sql);
     }
     QString text;
@@ -373,8 +375,8 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
     if (rows) q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
-        return fail(what, q.lastError().text(), isConnectionLost(provider().Connection(), q.lastError(), state),
-                    sql);
+        return fail(what, q.lastError().text(),
+                    isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
     if (!rows) {
         rowsAffected_ = q.numRowsAffected();
@@ -396,8 +398,8 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
     if (q.lastError().isValid()) {
         rows_.clear();
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
-        return fail(what, q.lastError().text(), isConnectionLost(provider().Connection(), q.lastError(), state),
-                    sql);
+        return fail(what, q.lastError().text(),
+                    isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
     columns_ = cols;
     return true;

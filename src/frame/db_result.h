@@ -25,8 +25,8 @@ struct Done {};
 
 template <class T> class DbResult {
   public:
-    DbResult(T value) : v_(std::move(value)) {}         // NOLINT: a value converts to a result
-    DbResult(DbError error) : v_(std::move(error)) {}   // NOLINT: so does an error
+    DbResult(T value) : v_(std::move(value)) {}       // NOLINT: a value converts to a result
+    DbResult(DbError error) : v_(std::move(error)) {} // NOLINT: so does an error
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
     const T& value() const { return std::get<0>(v_); }

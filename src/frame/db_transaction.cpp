@@ -9,7 +9,8 @@ DbStatus rolledBack(DbAccess& db, const QString& action, DbError error) {
     if (!db.RollbackTrans())
         qCWarning(lcDb).noquote() << action << "could not be rolled back; the connection is reopened";
     qCWarning(lcDb).noquote() << action
-                              << (error.kind == DbErrorKind::OutcomeUnknown ? "outcome unknown:" : "not saved:")
+                              << (error.kind == DbErrorKind::OutcomeUnknown ? "outcome unknown:"
+                                                                            : "not saved:")
                               << error.reason;
     return error;
 }

@@ -50,7 +50,8 @@ inline MessageBox serverError() {
 inline MessageBox badValue(const QString& title) {
     return {title,
             bilingual(QStringLiteral("저장할 수 없는 문자가 들어 있습니다. 다시 입력하여 주십시오.     "),
-                      QStringLiteral("The entry holds a character that cannot be stored. Please enter it again.     ")),
+                      QStringLiteral(
+                          "The entry holds a character that cannot be stored. Please enter it again.     ")),
             BoxIcon::Warning, BoxButtons::Ok};
 }
 // The general error trap: the error's description under the title "자료 관리".

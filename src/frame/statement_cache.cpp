@@ -142,7 +142,8 @@ int StatementCache::preparedCount() const {
     return n;
 }
 
-// The translation keeps GETDATE() as a marker: the server's time becomes one more parameter, read at each run.
+// The translation keeps GETDATE() as a marker: the server's time becomes one more parameter, read at each
+// run.
 static void placeTime(QString& text, int parameter, int& timeParameter) {
     const QString marker = QString::fromUtf16(kServerTimeMarker);
     if (!text.contains(marker)) return;
@@ -215,7 +216,8 @@ bool StatementCache::run(const QString& statement, std::vector<QStringList>* row
     }
     const QString fault = textFault(statement);
     if (!fault.isEmpty()) {
-        error = QStringLiteral("The statement holds ") + fault + QStringLiteral(", which the engine cannot read.");
+        error = QStringLiteral("The statement holds ") + fault +
+                QStringLiteral(", which the engine cannot read.");
         return false;
     }
     Prepared* p = preparedFor(statement, error);
@@ -240,7 +242,8 @@ bool StatementCache::run(const BoundStatement& statement, std::vector<QStringLis
         const StatementValue& v = statement.values[k];
         const int n = static_cast<int>(k + 1);
         if (v.kind() != ValueKind::Number) {
-            sqlite3_bind_text16(stmt, n, v.raw().utf16(), static_cast<int>(v.raw().size() * 2), SQLITE_STATIC);
+            sqlite3_bind_text16(stmt, n, v.raw().utf16(), static_cast<int>(v.raw().size() * 2),
+                                SQLITE_STATIC);
             continue;
         }
         std::int64_t whole = 0;

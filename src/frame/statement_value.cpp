@@ -76,7 +76,8 @@ bool BoundStatement::firstFault(QString& name, QString& why) const {
 QString badValueIn(std::initializer_list<const BoundStatement*> statements) {
     for (const BoundStatement* s : statements) {
         QString name, why;
-        if (s->firstFault(name, why)) return s->name + QStringLiteral(", ") + name + QStringLiteral(": ") + why;
+        if (s->firstFault(name, why))
+            return s->name + QStringLiteral(", ") + name + QStringLiteral(": ") + why;
     }
     return {};
 }

@@ -1,9 +1,10 @@
 #pragma once
-// A value of one of the plant's statements, and the one rule for each kind of value: a text (or a date) stands
-// between single quotes with its quotes doubled, a number stands as written and must be a plain decimal. On
-// SQL Server the statement goes as text with its values written in; on the embedded engine each value is
-// bound to the prepared statement with the type it has as written. A value the engine cannot take as written
-// (a NUL, half of a surrogate pair: text that has no UTF-8 form) is refused before any statement sees it.
+// A value of one of the plant's statements, and the one rule for each kind of value: a text (or a date)
+// stands between single quotes with its quotes doubled, a number stands as written and must be a plain
+// decimal. On SQL Server the statement goes as text with its values written in; on the embedded engine each
+// value is bound to the prepared statement with the type it has as written. A value the engine cannot take as
+// written (a NUL, half of a surrogate pair: text that has no UTF-8 form) is refused before any statement sees
+// it.
 
 #include <QString>
 

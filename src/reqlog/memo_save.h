@@ -9,8 +9,9 @@ namespace rollterm {
 
 // The catalogue's update of one fabric step's memo; texts trimmed, the step number a number.
 // Throws AppError when the step number is not a number.
-BoundStatement memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo, const QString& customerCode,
-                                   const QString& worksheetSerial, const QString& step);
+BoundStatement memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo,
+                                   const QString& customerCode, const QString& worksheetSerial,
+                                   const QString& step);
 
 // Writes every marked step in one transaction: one update per marked step, in grid order. A failed update or
 // a commit that fails rolls everything back and shows "저장실패"; otherwise the transaction is committed and

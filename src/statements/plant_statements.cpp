@@ -9,11 +9,10 @@ const QString crlf = u"\r\n"_s;
 } // namespace
 
 const StatementTemplate& machineList() {
-    static const StatementTemplate t(u"machine list"_s, u" SELECT "_s + crlf + u" MACH_CODE, MACH_NAME AS MACH_NAME "_s +
-                                                          crlf + u" From MK_MACHINE "_s + crlf +
-                                                          u" WHERE USE_YN = 'Y' "_s + crlf +
-                                                          u" AND FT_CODE = {t:section} "_s + crlf +
-                                                          u" ORDER BY MACH_NAME "_s + crlf);
+    static const StatementTemplate t(
+        u"machine list"_s, u" SELECT "_s + crlf + u" MACH_CODE, MACH_NAME AS MACH_NAME "_s + crlf +
+                               u" From MK_MACHINE "_s + crlf + u" WHERE USE_YN = 'Y' "_s + crlf +
+                               u" AND FT_CODE = {t:section} "_s + crlf + u" ORDER BY MACH_NAME "_s + crlf);
     return t;
 }
 
@@ -110,8 +109,8 @@ const StatementTemplate& rollInsert() {
 const StatementTemplate& rollCorrection() {
     static const StatementTemplate t(
         u"roll correction"_s,
-        u" UPDATE MK_DAYMAKE SET "_s + crlf + u" IPT_CODE = {t:room}, "_s + crlf + u" LOT_NO = {t:lot}, "_s + crlf +
-            u" THIS_COUNT = {n:rollCount}, "_s + crlf + u" INS_SCODE = {t:worker} "_s + crlf +
+        u" UPDATE MK_DAYMAKE SET "_s + crlf + u" IPT_CODE = {t:room}, "_s + crlf + u" LOT_NO = {t:lot}, "_s +
+            crlf + u" THIS_COUNT = {n:rollCount}, "_s + crlf + u" INS_SCODE = {t:worker} "_s + crlf +
             u" WHERE ROLL_NUM = {t:rollNumber} AND JOB_DATE = {d:jobDate} AND MACH_CODE = {t:machine}"_s +
             u" AND DAY_GUBUN = {t:shift} AND ORD_SERL = {t:orderSerial}"_s + crlf);
     return t;
@@ -119,12 +118,13 @@ const StatementTemplate& rollCorrection() {
 
 const StatementTemplate& orderCorrection() {
     static const StatementTemplate t(
-        u"order correction"_s,
-        u" UPDATE MK_ROLL_ORDER SET "_s + crlf + u" IPT_CODE = {t:room}, "_s + crlf + u" LOT_NO = {t:lot}, "_s + crlf +
-            u" WORK_ID = {t:worker} "_s + crlf + u" WHERE MACH_CODE = {t:machine} "_s + crlf +
-            u" AND PO_NO = {t:po} "_s + crlf + u" AND COM_CODE = {t:com} "_s + crlf + u" AND WS_SERL = {n:wsSerl} "_s +
-            crlf + u" AND NAME_NO = {n:nameNo} "_s + crlf + u" AND SMP_NO = {t:smpNo} "_s + crlf +
-            u" AND BODY_GUBUN = {t:bodyGubun} "_s + crlf);
+        u"order correction"_s, u" UPDATE MK_ROLL_ORDER SET "_s + crlf + u" IPT_CODE = {t:room}, "_s + crlf +
+                                   u" LOT_NO = {t:lot}, "_s + crlf + u" WORK_ID = {t:worker} "_s + crlf +
+                                   u" WHERE MACH_CODE = {t:machine} "_s + crlf + u" AND PO_NO = {t:po} "_s +
+                                   crlf + u" AND COM_CODE = {t:com} "_s + crlf +
+                                   u" AND WS_SERL = {n:wsSerl} "_s + crlf + u" AND NAME_NO = {n:nameNo} "_s +
+                                   crlf + u" AND SMP_NO = {t:smpNo} "_s + crlf +
+                                   u" AND BODY_GUBUN = {t:bodyGubun} "_s + crlf);
     return t;
 }
 
@@ -187,26 +187,27 @@ const StatementTemplate& serverTime() {
 
 const StatementTemplate& orderClosing() {
     static const StatementTemplate t(
-        u"order closing"_s,
-        u" UPDATE MK_ROLL_ORDER SET "_s + crlf + u" HIDE_YN = 'Y' "_s + crlf + u" WHERE "_s + crlf +
-            u" MACH_CODE = {t:machine} "_s + crlf + u" AND PO_NO = {t:po} "_s + crlf + u" AND COM_CODE = {t:com} "_s +
-            crlf + u" AND WS_SERL = {n:wsSerl} "_s + crlf + u" AND NAME_NO = {n:nameNo} "_s + crlf +
-            u" AND SMP_NO = {t:smpNo} "_s + crlf + u" AND BODY_GUBUN = {t:bodyGubun} "_s + crlf);
+        u"order closing"_s, u" UPDATE MK_ROLL_ORDER SET "_s + crlf + u" HIDE_YN = 'Y' "_s + crlf +
+                                u" WHERE "_s + crlf + u" MACH_CODE = {t:machine} "_s + crlf +
+                                u" AND PO_NO = {t:po} "_s + crlf + u" AND COM_CODE = {t:com} "_s + crlf +
+                                u" AND WS_SERL = {n:wsSerl} "_s + crlf + u" AND NAME_NO = {n:nameNo} "_s +
+                                crlf + u" AND SMP_NO = {t:smpNo} "_s + crlf +
+                                u" AND BODY_GUBUN = {t:bodyGubun} "_s + crlf);
     return t;
 }
 
 const StatementTemplate& lotList() {
-    static const StatementTemplate t(u"lot list"_s, u" EXEC CHK_LOT_NO_IPHA_MULTI "_s + crlf + u"{t:com}, "_s + crlf +
-                                                        u"{t:po}, "_s + crlf + u"{t:wsSerl}, "_s + crlf +
-                                                        u"{t:nameNo}, "_s + crlf + u"{d:date}"_s);
+    static const StatementTemplate t(
+        u"lot list"_s, u" EXEC CHK_LOT_NO_IPHA_MULTI "_s + crlf + u"{t:com}, "_s + crlf + u"{t:po}, "_s +
+                           crlf + u"{t:wsSerl}, "_s + crlf + u"{t:nameNo}, "_s + crlf + u"{d:date}"_s);
     return t;
 }
 
 const StatementTemplate& workerList() {
-    static const StatementTemplate t(u"worker list"_s, u" SELECT TEAM_CODE, EMP_CODE, EMP_KNAME "_s + crlf +
-                                                           u" FROM TCFUSER A "_s + crlf +
-                                                           u" WHERE USE_OX = '0' AND TEAM_CODE = {t:team} "_s + crlf +
-                                                           u" ORDER BY TEAM_CODE, EMP_KNAME "_s);
+    static const StatementTemplate t(
+        u"worker list"_s, u" SELECT TEAM_CODE, EMP_CODE, EMP_KNAME "_s + crlf + u" FROM TCFUSER A "_s + crlf +
+                              u" WHERE USE_OX = '0' AND TEAM_CODE = {t:team} "_s + crlf +
+                              u" ORDER BY TEAM_CODE, EMP_KNAME "_s);
     return t;
 }
 
@@ -230,11 +231,10 @@ const StatementTemplate& rollLabel() {
 }
 
 const StatementTemplate& memoUpdate() {
-    static const StatementTemplate t(u"memo update"_s, u" UPDATE MK_WS_STYLE SET "_s + crlf + u" SOYO_MEMO = {t:memo} "_s +
-                                                           crlf + u" WHERE PO_NO = {t:po} "_s + crlf +
-                                                           u" AND COM_CODE = {t:com} "_s + crlf +
-                                                           u" AND WS_SERL = {t:wsSerl} "_s + crlf +
-                                                           u" AND STEP = {n:step} "_s + crlf);
+    static const StatementTemplate t(
+        u"memo update"_s, u" UPDATE MK_WS_STYLE SET "_s + crlf + u" SOYO_MEMO = {t:memo} "_s + crlf +
+                              u" WHERE PO_NO = {t:po} "_s + crlf + u" AND COM_CODE = {t:com} "_s + crlf +
+                              u" AND WS_SERL = {t:wsSerl} "_s + crlf + u" AND STEP = {n:step} "_s + crlf);
     return t;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The catalogue of the terminal's statements: each a named template holding the statement's exact text, with a
-// typed place for each value. The routines bind their values by name and hand the result to the database
+// The catalogue of the terminal's statements: each a named template holding the statement's exact text, with
+// a typed place for each value. The routines bind their values by name and hand the result to the database
 // access; nothing takes a statement's text apart again.
 
 #include "statements/statement_template.h"

@@ -17,8 +17,8 @@ StatementTemplate::StatementTemplate(QString name, const QString& text) : name_(
         if (end < 0 || (kind != u't' && kind != u'd' && kind != u'n'))
             throw AppError(QStringLiteral("statement %1: bad value place at %2").arg(name_).arg(i));
         places_.push_back({text.mid(i + 3, end - i - 3), kind == u't'   ? ValueKind::Text
-                                                          : kind == u'd' ? ValueKind::Date
-                                                                         : ValueKind::Number});
+                                                         : kind == u'd' ? ValueKind::Date
+                                                                        : ValueKind::Number});
         pieces_.push_back(piece);
         piece.clear();
         i = end;

@@ -10,8 +10,8 @@
 namespace rollterm {
 
 // shiftCaption is the caption of LBLDN: exactly "(Day)" selects the day shift, anything else the night shift.
-BoundStatement boardQuery(const QString& productionDate, const QString& shiftCaption, const QString& sectionCode,
-                          const QString& machineCode);
+BoundStatement boardQuery(const QString& productionDate, const QString& shiftCaption,
+                          const QString& sectionCode, const QString& machineCode);
 
 // Columns of the hidden order grid SS (1-based), as the later steps read them.
 namespace ss {

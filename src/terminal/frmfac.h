@@ -2,7 +2,8 @@
 // FRMFAC, the terminal's main window: the operator's whole road from section and machine to a saved, labelled
 // roll. The logic works on the plain view elements of FrmfacView; the ui renders them. Operator events are
 // the methods named after their element and event. Parts with their own state are classes the window owns
-// (the keypad, the shift list, the lot and worker pickers); the window's routines hand the work to them. The
+// (the keypad, the shift list, the lot and worker pickers): the events of the pickers' own elements go to
+// them directly, and the window's routines hand them the rest of the work. The
 // window's other concerns are split over files named after them (frmfac_startup, shift_clock,
 // machine_selection, machine_board, order_takeup, roll_save, roll_correction, order_closing, label_reprint).
 
@@ -124,15 +125,9 @@ class FRMFAC {
 
     // Lot number picker.
     void OpenLotPicker();
-    void cmdLOT_MOVE_Click(int i);
-    void ssLot_Click(int col, int row);
-    void btnLot_Close_Click();
 
     // Worker picker.
     void OpenWorkerPicker();
-    void cmdWORKER_TEAM_Click(int i);
-    void cmdMOVE_Click(int i);
-    void SS2_Click(int col, int row);
 
     // Label reprint by roll number.
     void Btn_Barcode_Click();

@@ -20,7 +20,8 @@ std::vector<int> machineButtonSlots(const QStringList& names, int section) {
 }
 
 BoundStatement machineListQuery(const QString& section) {
-    return statements::machineList().bind({{u"section", QString(QStringLiteral("00") + section.trimmed()).right(2)}});
+    return statements::machineList().bind(
+        {{u"section", QString(QStringLiteral("00") + section.trimmed()).right(2)}});
 }
 
 } // namespace rollterm

@@ -70,8 +70,8 @@ void FRMFAC::BTNEND_Click(int i) {
 
         const BoundStatement closing = orderClosingStatement(k);
         if (refusedForBadValue(QStringLiteral("Warning"), {&closing})) return;
-        const DbStatus write = runWrite(*TerminalDb, QStringLiteral("order closing"),
-                                        [&] { return TerminalDb->Run(closing); });
+        const DbStatus write =
+            runWrite(*TerminalDb, QStringLiteral("order closing"), [&] { return TerminalDb->Run(closing); });
         if (!write) {
             closingWarning(s_.messages,
                            texts::bilingual(QStringLiteral("작업지시 종료가 실행되지 않았습니다.     "),

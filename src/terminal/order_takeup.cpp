@@ -108,8 +108,8 @@ void FRMFAC::BTNORD_Click(int i) {
 void FRMFAC::NextRollNumber(int row) {
     guarded([&] {
         const Grid* SS = view_.SS;
-        const DbResult<QString> read =
-            highestRollNumber(*TerminalDb, gridCell(SS, ss::MACH_CODE, row), gridCell(SS, ss::ORDER_DATE, row));
+        const DbResult<QString> read = highestRollNumber(*TerminalDb, gridCell(SS, ss::MACH_CODE, row),
+                                                         gridCell(SS, ss::ORDER_DATE, row));
         const QString highest = read ? *read : QString();
         const std::optional<QString> sequence = nextRollSequence(highest);
         if (!sequence) {

@@ -10,8 +10,8 @@ namespace rollterm {
 
 using namespace Qt::Literals::StringLiterals;
 
-BoundStatement shiftListQuery(const QString& productionDate, const QString& shiftCode, const QString& sectionCode,
-                              const QString& machineCode) {
+BoundStatement shiftListQuery(const QString& productionDate, const QString& shiftCode,
+                              const QString& sectionCode, const QString& machineCode) {
     return statements::shiftList().bind({{u"date", productionDate.trimmed()},
                                          {u"shift", shiftCode},
                                          {u"section", sectionCode},

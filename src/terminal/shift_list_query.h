@@ -13,8 +13,8 @@
 namespace rollterm {
 
 // The catalogue's shift list with its values; the shift code is "D" or "N".
-BoundStatement shiftListQuery(const QString& productionDate, const QString& shiftCode, const QString& sectionCode,
-                              const QString& machineCode);
+BoundStatement shiftListQuery(const QString& productionDate, const QString& shiftCode,
+                              const QString& sectionCode, const QString& machineCode);
 
 // Columns of the list grid SS1 (1-based), as correction, deletion, relabelling and the pickers read them.
 namespace ss1 {

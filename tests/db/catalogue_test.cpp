@@ -1,10 +1,10 @@
-// The catalogue of the plant's statements: each template renders exactly the text the terminal has always sent
-// (checked against the literal texts kept by hand in terminal_statements), each value follows the rule of its
-// type, and on the embedded engine each statement, prepared once and its values bound, gives the rows its text
-// gives run on its own.
+// The catalogue of the plant's statements: each template renders exactly the text the terminal has always
+// sent (checked against the literal texts kept by hand in terminal_statements), each value follows the rule
+// of its type, and on the embedded engine each statement, prepared once and its values bound, gives the rows
+// its text gives run on its own.
+#include "catalogue_samples.h"
 #include "frame/app_error.h"
 #include "plant_fixture.h"
-#include "catalogue_samples.h"
 #include "statements/plant_statements.h"
 
 #include <gtest/gtest.h>

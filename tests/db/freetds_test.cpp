@@ -16,10 +16,10 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -426,7 +426,7 @@ TEST_P(FreeTds, AServerThatDoesNotAnswerInTimeFailsTheStatementAtItsBound) {
             const bool reopened =
                 log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")});
             EXPECT_EQ(reopened, hung || s.unknown) << kind << ", " << s.what << "\n"
-                                                                            << log.all().toStdString();
+                                                   << log.all().toStdString();
         }
     }
 }

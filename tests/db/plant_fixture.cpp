@@ -152,11 +152,13 @@ std::vector<QStringList> openRows(DbAccess& db) {
 
 std::vector<QStringList> rowsOf(DbAccess& db, const BoundStatement& statement) {
     const DbStatus r = db.Query(statement);
-    EXPECT_TRUE(r.ok()) << statement.name.toStdString() << ": " << (r.ok() ? "" : r.error().reason.toStdString());
+    EXPECT_TRUE(r.ok()) << statement.name.toStdString() << ": "
+                        << (r.ok() ? "" : r.error().reason.toStdString());
     return r.ok() ? openRows(db) : std::vector<QStringList>{};
 }
 
-std::vector<QStringList> rowsAlone(ConnectionProvider& provider, const QString& sql, const QDateTime& serverNow) {
+std::vector<QStringList> rowsAlone(ConnectionProvider& provider, const QString& sql,
+                                   const QDateTime& serverNow) {
     QSqlQuery q(provider.Connection());
     q.setForwardOnly(true);
     const QString text = translateTsqlForSqlite(sql, [serverNow] { return serverNow; });

@@ -28,6 +28,7 @@ std::vector<QStringList> rowsOf(DbAccess& db, const QString& sql);
 std::vector<QStringList> rowsOf(DbAccess& db, const BoundStatement& statement);
 // A statement on its own on the embedded engine: the adapter's translation with the values written in, run by
 // the Qt driver (NULL as a null text), the server clock reading `serverNow`.
-std::vector<QStringList> rowsAlone(ConnectionProvider& provider, const QString& sql, const QDateTime& serverNow);
+std::vector<QStringList> rowsAlone(ConnectionProvider& provider, const QString& sql,
+                                   const QDateTime& serverNow);
 
 } // namespace rollterm::testing

@@ -85,8 +85,8 @@ TEST_F(StatementShapes, OneStatementOfTheCatalogueIsPreparedOnceForAllItsValues)
     StatementCache& cache = *provider->statementCache();
     const auto board = [](const char* date, const char* section, const char* machine) {
         return rollterm::statements::board(true).bind({{u"date", QString::fromUtf8(date)},
-                                             {u"section", QString::fromUtf8(section)},
-                                             {u"machine", QString::fromUtf8(machine)}});
+                                                       {u"section", QString::fromUtf8(section)},
+                                                       {u"machine", QString::fromUtf8(machine)}});
     };
     const QString a = cache.preparedText(board("2026/12/11", "03", "M0301"));
     const QString b = cache.preparedText(board("2026/12/10", "01", "M0113"));

@@ -101,14 +101,16 @@ TEST_F(StatementMeaning, TheMostNegativeIntegerStaysAnInteger) {
 // A text the engine cannot read as written is refused before it is sent and stores nothing: a NUL (the engine
 // stops reading at it), half a surrogate pair (no UTF-8 form), also in a procedure call.
 TEST_F(StatementMeaning, TextsTheEngineCannotReadAreRefusedAndStoreNothing) {
-    const QString nul = QStringLiteral("UPDATE NUMS SET V = 'x") + QChar(0) + QStringLiteral("y' WHERE N = 3");
+    const QString nul =
+        QStringLiteral("UPDATE NUMS SET V = 'x") + QChar(0) + QStringLiteral("y' WHERE N = 3");
     const QString half =
         QStringLiteral("UPDATE NUMS SET V = 'x") + QChar(0xD800) + QStringLiteral("y' WHERE N = 3");
     const QString call = QStringLiteral(" EXEC CHK_LOT_NO_IPHA_MULTI '0001', 'PO1', '1', '1', '2026/12") +
                          QChar(0xDC00) + QStringLiteral("/11'");
     for (const QString& sql : {nul, half}) {
         EXPECT_FALSE(db.Execute(sql)) << "stored where the engine cannot read it as written";
-        EXPECT_EQ(engineRows(QStringLiteral("SELECT V FROM NUMS WHERE N = 3")), (Rows{{QStringLiteral("b")}}));
+        EXPECT_EQ(engineRows(QStringLiteral("SELECT V FROM NUMS WHERE N = 3")),
+                  (Rows{{QStringLiteral("b")}}));
     }
     Rows rows;
     EXPECT_FALSE(terminalRows(call, rows)) << "a procedure call with half a surrogate pair ran";
@@ -128,8 +130,8 @@ TEST_F(StatementMeaning, ControlCharactersNeverMakeTwoStatementsOne) {
     ASSERT_TRUE(terminalRows(QStringLiteral("SELECT V FROM NUMS WHERE V = 'a'"), rows));
     ASSERT_EQ(rows.size(), 2u);
     const QString odd = QStringLiteral("SELECT V FROM NUMS WHERE V = ") + QChar(1) + QStringLiteral("S");
-    EXPECT_FALSE(terminalRows(odd, rows)) << "answered as SELECT ... WHERE V = '...': " << rows.size()
-                                          << " rows";
+    EXPECT_FALSE(terminalRows(odd, rows))
+        << "answered as SELECT ... WHERE V = '...': " << rows.size() << " rows";
 }
 
 } // namespace

@@ -75,8 +75,9 @@ TEST_P(TwoTerminals, ARefusedCommitLeavesNothingAndTheConnectionOutsideTheTransa
           "PRAGMA foreign_keys = ON"})
         ASSERT_TRUE(raw.exec(QLatin1String(s))) << s << raw.lastError().text().toStdString();
 
-    const DbStatus refusedCommit = runWrite(
-        a, QStringLiteral("roll save"), [&] { return a.statusOf(insertRoll(QStringLiteral("B01-26121101"))); });
+    const DbStatus refusedCommit = runWrite(a, QStringLiteral("roll save"), [&] {
+        return a.statusOf(insertRoll(QStringLiteral("B01-26121101")));
+    });
     ASSERT_FALSE(refusedCommit.ok());
     EXPECT_EQ(refusedCommit.kind(), DbErrorKind::Refused);
     EXPECT_FALSE(refusedCommit.error().reason.isEmpty());
@@ -85,15 +86,16 @@ TEST_P(TwoTerminals, ARefusedCommitLeavesNothingAndTheConnectionOutsideTheTransa
 
     // The same connection writes again, committed and seen by the other terminal.
     ASSERT_TRUE(raw.exec(QStringLiteral("INSERT INTO COMMIT_RULE VALUES (1)")));
-    const DbStatus saved = runWrite(
-        a, QStringLiteral("roll save"), [&] { return a.statusOf(insertRoll(QStringLiteral("B01-26121101"))); });
+    const DbStatus saved = runWrite(a, QStringLiteral("roll save"),
+                                    [&] { return a.statusOf(insertRoll(QStringLiteral("B01-26121101"))); });
     EXPECT_TRUE(saved.ok()) << (saved.ok() ? std::string() : saved.error().reason.toStdString());
     EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("8"));
 }
 
 TEST_P(TwoTerminals, AFailedStatementInTheHelperRollsBackTheEarlierOne) {
     const DbStatus r = runWrite(a, QStringLiteral("roll save"), [&] {
-        return a.statusOf(insertRoll(QStringLiteral("B01-26121101")) && insertRoll(QStringLiteral("B01-26121101")));
+        return a.statusOf(insertRoll(QStringLiteral("B01-26121101")) &&
+                          insertRoll(QStringLiteral("B01-26121101")));
     });
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.kind(), DbErrorKind::Refused);

@@ -1,7 +1,7 @@
 #include "reqlog_fixture.h"
 
-#include "support/empty_plant.h"
 #include "frame/db_tables.h"
+#include "support/empty_plant.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -183,7 +183,8 @@ TEST_F(RollSave, ALotTheDatabaseCannotStoreIsRefusedBeforeAnythingIsSent) {
         f->BTNSAVE_Click();
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.last().title, QStringLiteral("Save"));
-        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("cannot be stored"))) << messages.last().text.toStdString();
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("cannot be stored")))
+            << messages.last().text.toStdString();
         EXPECT_TRUE(statements.isEmpty()) << statements.join(u'|').toStdString();
         EXPECT_EQ(rollCount(), 0);
         EXPECT_TRUE(v().SP4->visible) << "the roll panel stays for another lot";
