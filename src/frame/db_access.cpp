@@ -313,27 +313,97 @@ bool DbAccess::runCached(StatementCache& cache, const QString& what, const QStri
 
 bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     CloseRecordset();
+    rowsAffected_ = -1;
+    if (!runText(QStringLiteral("query"), sql, true)) return false;
+    open_ = true;
+    current_ = rows_.empty() ? -1 : 0;
+    return true;
+}
+
+bool DbAccess::Execute(const QString& sql) {
+    rowsAffected_ = -1;
+    return runText(QStringLiteral("statement"), sql, false);
+}
+
+DbStatus DbAccess::Query(const BoundStatement& statement) {
+    CloseRecordset();
+    rowsAffected_ = -1;
+    if (!runBound(statement, true)) return lastFailure();
+    open_ = true;
+    current_ = rows_.empty() ? -1 : 0;
+    return Done{};
+}
+
+DbStatus DbAccess::Run(const BoundStatement& statement) {
+    rowsAffected_ = -1;
+    if (!runBound(statement, false)) return lastFailure();
+    return Done{};
+}
+
+DbError DbAccess::lastFailure() const {
+    return {lastLost_ ? DbErrorKind::LostLink : DbErrorKind::Refused, lastError_, lastBadValue_};
+}
+
+bool DbAccess::runBound(const BoundStatement& statement, bool rows) {
+    const QString what = rows ? QStringLiteral("query") : QStringLiteral("statement");
+    lastBadValue_.clear();
+    QString name, why;
+    if (statement.firstFault(name, why)) {
+        // Never sent: the engine would read it otherwise than it was written, or stop reading at it.
+        lastBadValue_ = name;
+        lastLost_ = false;
+        lastError_ = QStringLiteral("%1 refused before it was sent: its value %2 holds %3")
+                         .arg(statement.name, name, why);
+        qCWarning(lcDb).noquote() << lastError_;
+        return false;
+    }
+    StatementCache* cache = provider().statementCache();
+    if (!cache) return runText(what, statement.text(), rows);
+    const QString text = statement.text();
+    if (!connectionReady(text)) return false;
+    // A reopened connection has a cache of its own.
+    cache = provider().statementCache();
+    if (!cache) return fail(what, provider().lastError(), true, text);
+    QString error;
+    if (cache->run(statement, rows ? &rows_ : nullptr, rows ? &columns_ : nullptr,
+                   rows ? nullptr : &rowsAffected_, error))
+        return true;
+    if (rows) rows_.clear();
+    return fail(what, error, !provider().isOpen(), text);
+}
+
+bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
+    lastBadValue_.clear();
     if (provider().statementCache()) {
         if (!connectionReady(sql)) return false;
-        // A reopened connection has a cache of its own.
         StatementCache* cache = provider().statementCache();
-        if (!cache) return fail(QStringLiteral("query"), provider().lastError(), true, sql);
-        if (!runCached(*cache, QStringLiteral("query"), sql, true)) return false;
-        open_ = true;
-        current_ = rows_.empty() ? -1 : 0;
-        return true;
+        if (!cache) return fail(what, provider().lastError(), true, sql);
+        return runCached(*cache, what, sql, rows);
+    }
+    const QString fault = textFault(sql);
+    if (!fault.isEmpty()) {
+        lastLost_ = false;
+        return fail(what,
+                    QStringLiteral("the statement holds ") + fault +
+                        QStringLiteral(", refused before it was sent"),
+                    false, sql);
     }
     QString text;
     if (!prepare(sql, text)) return false;
     QSqlQuery q(provider().Connection());
+    // Forward-only: on SQL Server a scrollable statement would go through a server cursor.
     q.setForwardOnly(true);
     // Numbers as numbers: Qt's ODBC driver would otherwise fetch a float as the driver's text ("880.0"
     // through FreeTDS where the embedded engine gives "880").
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (rows) q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
-        return fail(QStringLiteral("query"), q.lastError().text(),
+        return fail(what, q.lastError().text(),
                     isConnectionLost(provider().Connection(), q.lastError(), state), sql);
+    }
+    if (!rows) {
+        rowsAffected_ = q.numRowsAffected();
+        return true;
     }
     // A batch may start with statements that return no rows; the rows are those of the first result set.
     while (!q.isSelect() && q.nextResult()) {
@@ -351,12 +421,10 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     if (q.lastError().isValid()) {
         rows_.clear();
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
-        return fail(QStringLiteral("query"), q.lastError().text(),
+        return fail(what, q.lastError().text(),
                     isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
-    open_ = true;
     columns_ = cols;
-    current_ = rows_.empty() ? -1 : 0;
     return true;
 }
 
@@ -393,28 +461,6 @@ bool DbAccess::CloseRecordset() {
     current_ = -1;
     columns_ = 0;
     open_ = false;
-    return true;
-}
-
-bool DbAccess::Execute(const QString& sql) {
-    rowsAffected_ = -1;
-    if (provider().statementCache()) {
-        if (!connectionReady(sql)) return false;
-        StatementCache* cache = provider().statementCache();
-        if (!cache) return fail(QStringLiteral("statement"), provider().lastError(), true, sql);
-        return runCached(*cache, QStringLiteral("statement"), sql, false);
-    }
-    QString text;
-    if (!prepare(sql, text)) return false;
-    QSqlQuery q(provider().Connection());
-    // Forward-only: on SQL Server a scrollable statement would go through a server cursor.
-    q.setForwardOnly(true);
-    if (!q.exec(text)) {
-        const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
-        return fail(QStringLiteral("statement"), q.lastError().text(),
-                    isConnectionLost(provider().Connection(), q.lastError(), state), sql);
-    }
-    rowsAffected_ = q.numRowsAffected();
     return true;
 }
 

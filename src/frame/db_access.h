@@ -1,8 +1,12 @@
 #pragma once
 // The database access component: a connection provider, one per program, and DbAccess, a query object holding
-// one open result set at a time. Result sets are read completely when opened. Success is reported by flags
-// (the reason of a failure goes to the log and to lastError()); misuse (no connection, no current row) raises
-// AppError for the caller's error trap. A connection found lost is reopened before the next statement.
+// one open result set at a time. Result sets are read completely when opened. The catalogue's statements
+// report a DbStatus; texts run as they stand report by flags (the reason of a failure goes to the log and to
+// lastError()). Misuse (no connection, no current row) raises AppError for the caller's error trap. A
+// connection found lost is reopened before the next statement.
+
+#include "frame/db_result.h"
+#include "frame/statement_value.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -70,7 +74,7 @@ class ConnectionProvider {
     bool isOpen() const;
     QString lastError() const { return lastError_; }
     const StatementTranslator* translator() const { return translator_.get(); }
-    // On the embedded engine: the prepared statements of the terminal's statement shapes (nullptr otherwise).
+    // On the embedded engine: the statements kept prepared (nullptr otherwise).
     StatementCache* statementCache() const { return cache_.get(); }
     const DatabaseOptions& options() const { return options_; }
     // The ODBC connection string without the password, for messages.
@@ -113,6 +117,17 @@ class DbAccess {
     [[nodiscard]] bool CommitTrans();
     [[nodiscard]] bool RollbackTrans();
 
+    // One of the plant's statements from the catalogue. On the embedded engine it is prepared once by its
+    // name and its values are bound; elsewhere its text goes with the values written in. A value the engine
+    // cannot take as written is refused before the statement is sent. Query opens its rows as OpenRecordset
+    // does.
+    [[nodiscard]] DbStatus Query(const BoundStatement& statement);
+    [[nodiscard]] DbStatus Run(const BoundStatement& statement);
+    // The last failure as the database layer's error (refused or lost link).
+    DbError lastFailure() const;
+    // A step's flag as a result: Done, or the last failure.
+    DbStatus statusOf(bool ok) const { return ok ? DbStatus(Done{}) : DbStatus(lastFailure()); }
+
     // Rows changed by the last successful Execute (-1 when the engine does not tell).
     int RowsAffected() const { return rowsAffected_; }
     QString lastError() const { return lastError_; }
@@ -132,8 +147,12 @@ class DbAccess {
     bool prepare(const QString& sql, QString& out);
     // Reopens a lost connection first (never inside a transaction); false, with the reason, when it cannot.
     bool connectionReady(const QString& sql);
-    // Runs a statement of the embedded engine through its prepared shapes; a failure goes through fail().
+    // Runs a statement text on the embedded engine through its kept preparations; a failure goes through
+    // fail().
     bool runCached(StatementCache& cache, const QString& what, const QString& sql, bool rows);
+    bool runBound(const BoundStatement& statement, bool rows);
+    // Sends a text the connection's engine or translator runs (not the embedded engine's prepared path).
+    bool runText(const QString& what, const QString& sql, bool rows);
     bool serverTransactions() const;
     bool runTransactionStatement(const QString& what, const QString& statement, bool isCommit = false);
     // Records a failed step: its reason (driver message, password masked) in lastError() and the log, and
@@ -149,6 +168,7 @@ class DbAccess {
     int rowsAffected_ = -1;
     QString lastError_;
     bool lastLost_ = false;
+    QString lastBadValue_;
     bool inTransaction_ = false;
 };
 

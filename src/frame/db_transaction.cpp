@@ -5,38 +5,39 @@
 namespace rollterm {
 namespace {
 
-WriteResult rolledBack(DbAccess& db, const QString& action, WriteOutcome outcome) {
-    WriteResult r{outcome, db.lastError()};
+DbStatus rolledBack(DbAccess& db, const QString& action, DbError error) {
     if (!db.RollbackTrans())
         qCWarning(lcDb).noquote() << action << "could not be rolled back; the connection is reopened";
     qCWarning(lcDb).noquote() << action
-                              << (outcome == WriteOutcome::Unknown ? "outcome unknown:" : "not saved:")
-                              << r.reason;
-    return r;
+                              << (error.kind == DbErrorKind::OutcomeUnknown ? "outcome unknown:"
+                                                                            : "not saved:")
+                              << error.reason;
+    return error;
 }
 
 } // namespace
 
-WriteResult runWrite(DbAccess& db, const QString& action, const std::function<bool()>& statements) {
+DbStatus runWrite(DbAccess& db, const QString& action, const std::function<DbStatus()>& statements) {
     if (!db.BeginTrans()) {
         qCWarning(lcDb).noquote() << action << "not saved: no transaction:" << db.lastError();
-        return {WriteOutcome::Failed, db.lastError()};
+        return db.lastFailure();
     }
-    bool done = false;
+    std::optional<DbStatus> done;
     try {
         done = statements();
     } catch (...) {
-        (void)rolledBack(db, action, WriteOutcome::Failed);
+        (void)rolledBack(db, action, refused(QStringLiteral("error in the write")));
         throw;
     }
-    if (!done) return rolledBack(db, action, WriteOutcome::Failed);
+    if (!done->ok()) return rolledBack(db, action, done->error());
     if (!db.CommitTrans()) {
         // A commit the server refused leaves nothing stored; one whose answer never came (the link dropped)
         // may have been stored, and is never sent again.
-        return rolledBack(db, action,
-                          db.lastFailureLostConnection() ? WriteOutcome::Unknown : WriteOutcome::Failed);
+        DbError e = db.lastFailure();
+        if (e.kind == DbErrorKind::LostLink) e.kind = DbErrorKind::OutcomeUnknown;
+        return rolledBack(db, action, e);
     }
-    return {WriteOutcome::Committed, {}};
+    return Done{};
 }
 
 } // namespace rollterm

@@ -6,24 +6,15 @@
 #include "frame/db_access.h"
 
 #include <functional>
+#include <optional>
 
 namespace rollterm {
 
-enum class WriteOutcome {
-    Committed,
-    Failed,  // nothing of the write is stored
-    Unknown, // the link to the server dropped at the commit: the write may or may not be stored
-};
-
-struct WriteResult {
-    WriteOutcome outcome = WriteOutcome::Failed;
-    QString reason; // the driver's message of the failed step
-    bool committed() const { return outcome == WriteOutcome::Committed; }
-};
-
-// Runs `statements` in one transaction on `db`. `statements` issues the writes through `db` and returns false
-// at the first that fails. `action` names the write in the log ("roll save", "order closing" ...). An error
-// thrown by `statements` rolls back and is passed on to the caller's error trap.
-WriteResult runWrite(DbAccess& db, const QString& action, const std::function<bool()>& statements);
+// Runs `statements` in one transaction on `db`. `statements` issues the writes through `db` and returns the
+// first failure. `action` names the write in the log ("roll save", "order closing" ...). Done when committed;
+// Refused or LostLink when nothing of the write is stored; OutcomeUnknown when the link dropped at the commit
+// (the write may or may not be stored). An error thrown by `statements` rolls back and is passed on to the
+// caller's error trap.
+DbStatus runWrite(DbAccess& db, const QString& action, const std::function<DbStatus()>& statements);
 
 } // namespace rollterm

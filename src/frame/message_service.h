@@ -45,6 +45,15 @@ inline MessageBox serverError() {
                 crlf + QStringLiteral("Server not connected, please contact the administrator     "),
             BoxIcon::Error, BoxButtons::Ok};
 }
+// A value holds a character the database cannot store as written (a NUL, half of a surrogate pair, as a
+// damaged barcode or list entry may give): nothing was sent; the action's own title.
+inline MessageBox badValue(const QString& title) {
+    return {title,
+            bilingual(QStringLiteral("저장할 수 없는 문자가 들어 있습니다. 다시 입력하여 주십시오.     "),
+                      QStringLiteral(
+                          "The entry holds a character that cannot be stored. Please enter it again.     ")),
+            BoxIcon::Warning, BoxButtons::Ok};
+}
 // The general error trap: the error's description under the title "자료 관리".
 inline MessageBox dataManagementError(const QString& description) {
     return {QStringLiteral("자료 관리"), description, BoxIcon::Warning, BoxButtons::Ok};

@@ -17,157 +17,15 @@ namespace rollterm {
 
 namespace {
 
-// More shapes than the terminal's windows ever build means the shapes vary with the values (lists of
-// varying length); then the cache starts over rather than grow.
-constexpr int kMaxShapes = 400;
+// Texts other than the catalogue's statements (set-up, tests): more than this many different ones start the
+// kept ones over rather than grow.
+constexpr int kMaxTexts = 200;
 
-bool isWordStart(QChar c) {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-}
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 bool isWordChar(QChar c) {
-    return isWordStart(c) || isDigit(c);
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || (c >= u'0' && c <= u'9');
 }
 
-// A statement with its literals lifted out: `key` is the text with each literal replaced by a mark of its
-// kind; `literals` the literals as written, in order.
-struct LiftedStatement {
-    QString key;
-    std::vector<QString> literals;
-    std::vector<bool> isText;
-    std::vector<int> start; // position of each literal in the statement
-    bool liftable = true;
-};
-
-// Where a number literal stands decides whether it may become a parameter: column positions in ORDER BY and
-// GROUP BY, type lengths and CONVERT styles give the statement its structure and stay in the text.
-struct Level {
-    QString function; // the word before this level's '(' (upper case), empty for a plain parenthesis
-    int commas = 0;
-    bool inByList = false;
-};
-
-LiftedStatement lift(const QString& s) {
-    LiftedStatement out;
-    out.key.reserve(s.size());
-    std::vector<Level> levels(1);
-    QString lastWord, wordBeforeLast;
-    bool lastWasWord = false;
-    bool firstWord = true;
-    const int n = static_cast<int>(s.size());
-    int i = 0;
-    auto at = [&](int k) { return k < n ? s[k] : QChar(); };
-    while (i < n) {
-        const QChar c = s[i];
-        if (c == u'\'') {
-            int j = i + 1;
-            for (;;) {
-                if (j >= n) { // not closed: the adapter says so
-                    out.liftable = false;
-                    return out;
-                }
-                if (s[j] == u'\'') {
-                    if (at(j + 1) == u'\'') {
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                ++j;
-            }
-            out.literals.push_back(s.mid(i, j - i));
-            out.isText.push_back(true);
-            out.start.push_back(i);
-            out.key += QStringLiteral("\x01S");
-            i = j;
-            lastWasWord = false;
-            continue;
-        }
-        if (isWordStart(c)) {
-            int j = i;
-            while (j < n && isWordChar(s[j]))
-                ++j;
-            const QString word = s.mid(i, j - i).toUpper();
-            if (at(j) == u'\'' && word == u"N") { // a Unicode literal: the adapter refuses it
-                out.liftable = false;
-                return out;
-            }
-            if (firstWord && word != u"SET" && word != u"NOCOUNT" && word != u"ON") {
-                firstWord = false;
-                // Procedure calls are instantiated from templates with their literals; set-up statements
-                // are rare. Both are translated one by one.
-                if (word != u"SELECT" && word != u"INSERT" && word != u"UPDATE" && word != u"DELETE") {
-                    out.liftable = false;
-                    return out;
-                }
-            }
-            if (word == u"BY" && (lastWord == u"ORDER" || lastWord == u"GROUP"))
-                levels.back().inByList = true;
-            else if (word == u"SELECT" || word == u"FROM" || word == u"WHERE" || word == u"HAVING" ||
-                     word == u"UNION" || word == u"ORDER" || word == u"GROUP" || word == u"LIMIT")
-                levels.back().inByList = false;
-            wordBeforeLast = lastWord;
-            lastWord = word;
-            lastWasWord = true;
-            out.key += QStringView(s).mid(i, j - i);
-            i = j;
-            continue;
-        }
-        if (isDigit(c) || (c == u'.' && isDigit(at(i + 1)))) {
-            int j = i;
-            while (j < n && isDigit(s[j]))
-                ++j;
-            if (at(j) == u'.') {
-                ++j;
-                while (j < n && isDigit(s[j]))
-                    ++j;
-            }
-            if ((at(j) == u'e' || at(j) == u'E') &&
-                (isDigit(at(j + 1)) || ((at(j + 1) == u'+' || at(j + 1) == u'-') && isDigit(at(j + 2))))) {
-                j += 2;
-                while (j < n && isDigit(s[j]))
-                    ++j;
-            }
-            const Level& level = levels.back();
-            static const QStringList typeWords = {QStringLiteral("VARCHAR"), QStringLiteral("NVARCHAR"),
-                                                  QStringLiteral("CHAR"),    QStringLiteral("NCHAR"),
-                                                  QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC")};
-            const bool structural = level.inByList || typeWords.contains(level.function) ||
-                                    (level.function == u"CONVERT" && level.commas >= 2) ||
-                                    (j < n && isWordChar(s[j]));
-            if (structural) {
-                out.key += QStringView(s).mid(i, j - i);
-            } else {
-                out.literals.push_back(s.mid(i, j - i));
-                out.isText.push_back(false);
-                out.start.push_back(i);
-                out.key += QStringLiteral("\x01N");
-            }
-            i = j;
-            lastWasWord = false;
-            continue;
-        }
-        if (c == u'(') {
-            levels.push_back({lastWasWord ? lastWord : QString(), 0, false});
-        } else if (c == u')') {
-            if (levels.size() > 1) levels.pop_back();
-        } else if (c == u',') {
-            ++levels.back().commas;
-        } else if (c == u'-' && at(i + 1) == u'-') {
-            out.liftable = false; // a comment: the adapter refuses it
-            return out;
-        }
-        if (c != u' ' && c != u'\t' && c != u'\r' && c != u'\n') lastWasWord = false;
-        out.key += c;
-        ++i;
-    }
-    return out;
-}
-
-// Stand-ins for the literals while a shape is translated: text and numbers no statement of the plant holds,
+// Stand-ins for the values while a statement is translated: text and numbers no statement of the plant holds,
 // so that each can be found again in the translation.
 QString textStandIn(std::size_t k) {
     return u"'\x02" + QString::number(k) + u"\x02'";
@@ -185,17 +43,18 @@ bool numberAround(const QString& text, qsizetype pos, qsizetype len) {
     return glued(pos - 1) || glued(pos + len);
 }
 
-// Replaces each stand-in of the translation by the parameter ?k (k = literal number from 1); false when a
+// Replaces each stand-in of the translation by the parameter ?k (k = value number from 1); false when a
 // stand-in is missing (the adapter used the value itself) or glued to other characters. A stand-in may come
 // out more than once (a routine's template using an argument twice): each place takes the same value.
-bool placeParameters(QString& text, const LiftedStatement& l) {
-    for (std::size_t k = 0; k < l.isText.size(); ++k) {
-        const QString standIn = l.isText[k] ? textStandIn(k) : numberStandIn(k);
+bool placeParameters(QString& text, const std::vector<StatementValue>& values) {
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        const bool isNumber = values[k].kind() == ValueKind::Number;
+        const QString standIn = isNumber ? numberStandIn(k) : textStandIn(k);
         const QString parameter = u'?' + QString::number(k + 1) + u' ';
         qsizetype pos = text.indexOf(standIn);
         if (pos < 0) return false;
         while (pos >= 0) {
-            if (!l.isText[k] && numberAround(text, pos, standIn.size())) return false;
+            if (isNumber && numberAround(text, pos, standIn.size())) return false;
             text.replace(pos, standIn.size(), parameter);
             pos = text.indexOf(standIn, pos + parameter.size());
         }
@@ -207,17 +66,39 @@ QString engineMessage(sqlite3* db, const char* what) {
     return QString::fromUtf8(sqlite3_errmsg(db)) + u' ' + QString::fromLatin1(what);
 }
 
+// Prepares `text` whole: false (with the engine's message) when the engine refuses it or stops reading before
+// its end (a second statement would silently not run).
+bool prepareWhole(sqlite3* db, const QString& text, unsigned flags, sqlite3_stmt** stmt, QString& error) {
+    const void* tail = nullptr;
+    const int bytes = static_cast<int>(text.size() * 2);
+    if (sqlite3_prepare16_v3(db, text.utf16(), bytes, flags, stmt, &tail) != SQLITE_OK || !*stmt) {
+        error = engineMessage(db, "Unable to execute statement");
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        return false;
+    }
+    const qsizetype read = (static_cast<const char*>(tail) - reinterpret_cast<const char*>(text.utf16())) / 2;
+    if (!QStringView(text).mid(read).trimmed().isEmpty()) {
+        error = QStringLiteral("The statement has more than one part; only one is run.");
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-struct StatementCache::Shape {
-    sqlite3_stmt* stmt = nullptr; // nullptr: the statement is translated and run one by one
+struct StatementCache::Prepared {
+    sqlite3_stmt* stmt = nullptr; // nullptr: the statement runs with its values written in
     QString text;                 // the translation with its parameters
     int timeParameter = 0;        // the parameter that takes the server's time, 0 for none
-    ~Shape() { sqlite3_finalize(stmt); }
+    ~Prepared() { sqlite3_finalize(stmt); }
 };
 
 struct StatementCache::Impl {
-    QHash<QString, std::shared_ptr<Shape>> shapes;
+    QHash<QString, std::shared_ptr<Prepared>> byName;
+    QHash<QString, std::shared_ptr<Prepared>> byText;
 };
 
 StatementCache::StatementCache(const QSqlDatabase& db, ServerClock serverClock)
@@ -231,9 +112,12 @@ bool StatementCache::connectionStillOurs() {
     // The connection was closed (or closed and opened again) behind the provider's back: the kept statements
     // belong to the old handle, which the driver could not close while they lived. They go, and so does it.
     if (db_) {
-        const bool held = std::any_of(impl_->shapes.cbegin(), impl_->shapes.cend(),
-                                      [](const std::shared_ptr<Shape>& s) { return s->stmt != nullptr; });
-        impl_->shapes.clear();
+        auto holds = [](const QHash<QString, std::shared_ptr<Prepared>>& h) {
+            return std::any_of(h.cbegin(), h.cend(), [](const auto& p) { return p->stmt != nullptr; });
+        };
+        const bool held = holds(impl_->byName) || holds(impl_->byText);
+        impl_->byName.clear();
+        impl_->byText.clear();
         if (held) sqlite3_close(db_);
     }
     db_ = now;
@@ -251,67 +135,77 @@ sqlite3* StatementCache::handleOf(const QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(v.constData());
 }
 
-int StatementCache::shapeCount() const {
+int StatementCache::preparedCount() const {
     int n = 0;
-    for (const auto& s : impl_->shapes)
-        n += s->stmt ? 1 : 0;
+    for (const auto& p : impl_->byName)
+        n += p->stmt ? 1 : 0;
     return n;
 }
 
-StatementCache::Shape* StatementCache::shapeOf(const QString& statement, std::vector<QString>& literals,
-                                               QString& error) {
-    LiftedStatement l = lift(statement);
-    if (!l.liftable) return nullptr;
-    literals = std::move(l.literals);
-    auto it = impl_->shapes.constFind(l.key);
-    if (it != impl_->shapes.constEnd()) return it.value()->stmt ? it.value().get() : nullptr;
-
-    // A new shape: translate it with stand-ins in place of the literals and find them again.
-    l.literals = literals;
-    QString standIns;
-    standIns.reserve(statement.size() + 16 * static_cast<qsizetype>(literals.size()));
-    qsizetype from = 0;
-    for (std::size_t k = 0; k < literals.size(); ++k) {
-        standIns += QStringView(statement).mid(from, l.start[k] - from);
-        standIns += l.isText[k] ? textStandIn(k) : numberStandIn(k);
-        from = l.start[k] + literals[k].size();
-    }
-    standIns += QStringView(statement).mid(from);
-    auto shape = std::make_shared<Shape>();
-    bool kept = false;
-    try {
-        QString text = translateTsqlForSqlite(standIns, clock_, true);
-        if (placeParameters(text, l)) {
-            const QString marker = QString::fromUtf16(kServerTimeMarker);
-            if (text.contains(marker)) {
-                shape->timeParameter = static_cast<int>(literals.size()) + 1;
-                text.replace(marker, u'?' + QString::number(shape->timeParameter) + u' ');
-            }
-            shape->text = text;
-            const char16_t* tail = nullptr;
-            kept = sqlite3_prepare16_v3(db_, text.utf16(), static_cast<int>(text.size() * 2),
-                                        SQLITE_PREPARE_PERSISTENT, &shape->stmt,
-                                        reinterpret_cast<const void**>(&tail)) == SQLITE_OK &&
-                   shape->stmt && QStringView(tail).trimmed().isEmpty();
-        }
-    } catch (const AppError&) {
-        // The adapter refuses the statement: run one by one, which reports why.
-    }
-    if (!kept) {
-        sqlite3_finalize(shape->stmt);
-        shape->stmt = nullptr;
-    }
-    if (impl_->shapes.size() >= kMaxShapes) impl_->shapes.clear();
-    impl_->shapes.insert(l.key, shape);
-    (void)error;
-    return kept ? shape.get() : nullptr;
+// The translation keeps GETDATE() as a marker: the server's time becomes one more parameter, read at each
+// run.
+static void placeTime(QString& text, int parameter, int& timeParameter) {
+    const QString marker = QString::fromUtf16(kServerTimeMarker);
+    if (!text.contains(marker)) return;
+    timeParameter = parameter;
+    text.replace(marker, u'?' + QString::number(parameter) + u' ');
 }
 
-QString StatementCache::shapeText(const QString& statement) {
-    std::vector<QString> literals;
-    QString error;
-    const Shape* s = shapeOf(statement, literals, error);
-    return s ? s->text : QString();
+StatementCache::Prepared* StatementCache::preparedFor(const BoundStatement& statement) {
+    auto it = impl_->byName.constFind(statement.name);
+    if (it != impl_->byName.constEnd()) return it.value()->stmt ? it.value().get() : nullptr;
+
+    // First use of the statement: translate its text with stand-ins where the values go, find them again.
+    QString standIns = statement.pieces.front();
+    for (std::size_t k = 0; k < statement.values.size(); ++k) {
+        standIns += statement.values[k].kind() == ValueKind::Number ? numberStandIn(k) : textStandIn(k);
+        standIns += statement.pieces[k + 1];
+    }
+    auto p = std::make_shared<Prepared>();
+    try {
+        QString text = translateTsqlForSqlite(standIns, clock_, true);
+        if (placeParameters(text, statement.values)) {
+            placeTime(text, static_cast<int>(statement.values.size()) + 1, p->timeParameter);
+            p->text = text;
+            QString error;
+            prepareWhole(db_, text, SQLITE_PREPARE_PERSISTENT, &p->stmt, error);
+        }
+    } catch (const AppError&) {
+        // The adapter refuses the statement: it runs with its values written in, which reports why.
+    }
+    impl_->byName.insert(statement.name, p);
+    return p->stmt ? p.get() : nullptr;
+}
+
+StatementCache::Prepared* StatementCache::preparedFor(const QString& statement, QString& error) {
+    auto it = impl_->byText.constFind(statement);
+    if (it != impl_->byText.constEnd()) return it.value().get();
+    auto p = std::make_shared<Prepared>();
+    try {
+        p->text = translateTsqlForSqlite(statement, clock_, true);
+    } catch (const AppError& e) {
+        error = e.description();
+        return nullptr;
+    }
+    placeTime(p->text, 1, p->timeParameter);
+    if (!prepareWhole(db_, p->text, SQLITE_PREPARE_PERSISTENT, &p->stmt, error)) return nullptr;
+    if (impl_->byText.size() >= kMaxTexts) impl_->byText.clear();
+    impl_->byText.insert(statement, p);
+    return p.get();
+}
+
+QString StatementCache::preparedText(const BoundStatement& statement) {
+    const Prepared* p = preparedFor(statement);
+    return p ? p->text : QString();
+}
+
+void StatementCache::bindTime(const Prepared& p, QString& time) {
+    if (!p.timeParameter) return;
+    QDateTime t = clock_ ? clock_() : QDateTime();
+    if (!t.isValid()) t = QDateTime::currentDateTime();
+    time = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    sqlite3_bind_text16(p.stmt, p.timeParameter, time.utf16(), static_cast<int>(time.size() * 2),
+                        SQLITE_STATIC);
 }
 
 bool StatementCache::run(const QString& statement, std::vector<QStringList>* rows, int* columns,
@@ -320,62 +214,46 @@ bool StatementCache::run(const QString& statement, std::vector<QStringList>* row
         error = QStringLiteral("The database connection is closed.");
         return false;
     }
-    std::vector<QString> literals;
-    Shape* shape = shapeOf(statement, literals, error);
-    if (!shape) {
-        // One by one: translate, prepare, run, let go.
-        QString text;
-        try {
-            text = translateTsqlForSqlite(statement, clock_);
-        } catch (const AppError& e) {
-            error = e.description();
-            return false;
-        }
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare16_v2(db_, text.utf16(), static_cast<int>(text.size() * 2), &stmt, nullptr) !=
-                SQLITE_OK ||
-            !stmt) {
-            error = engineMessage(db_, "Unable to execute statement");
-            sqlite3_finalize(stmt);
-            return false;
-        }
-        const bool ok = execute(stmt, rows, columns, rowsAffected, error);
-        sqlite3_finalize(stmt);
-        return ok;
+    const QString fault = textFault(statement);
+    if (!fault.isEmpty()) {
+        error = QStringLiteral("The statement holds ") + fault +
+                QStringLiteral(", which the engine cannot read.");
+        return false;
     }
+    Prepared* p = preparedFor(statement, error);
+    if (!p) return false;
+    QString time;
+    bindTime(*p, time);
+    const bool ok = execute(p->stmt, rows, columns, rowsAffected, error);
+    sqlite3_clear_bindings(p->stmt);
+    return ok;
+}
 
-    // The values of the literals, as the engine would read them written in the text.
-    sqlite3_stmt* stmt = shape->stmt;
-    std::vector<QString> texts(literals.size());
-    for (std::size_t k = 0; k < literals.size(); ++k) {
-        const QString& lit = literals[k];
-        const int p = static_cast<int>(k + 1);
-        if (lit.startsWith(u'\'')) {
-            texts[k] = lit.mid(1, lit.size() - 2);
-            texts[k].replace(QStringLiteral("''"), QStringLiteral("'"));
-            sqlite3_bind_text16(stmt, p, texts[k].utf16(), static_cast<int>(texts[k].size() * 2),
+bool StatementCache::run(const BoundStatement& statement, std::vector<QStringList>* rows, int* columns,
+                         int* rowsAffected, QString& error) {
+    if (!connectionStillOurs()) {
+        error = QStringLiteral("The database connection is closed.");
+        return false;
+    }
+    Prepared* p = preparedFor(statement);
+    if (!p) return run(statement.text(), rows, columns, rowsAffected, error);
+    sqlite3_stmt* stmt = p->stmt;
+    for (std::size_t k = 0; k < statement.values.size(); ++k) {
+        const StatementValue& v = statement.values[k];
+        const int n = static_cast<int>(k + 1);
+        if (v.kind() != ValueKind::Number) {
+            sqlite3_bind_text16(stmt, n, v.raw().utf16(), static_cast<int>(v.raw().size() * 2),
                                 SQLITE_STATIC);
             continue;
         }
-        bool whole = !lit.contains(u'.') && !lit.contains(u'e') && !lit.contains(u'E');
-        if (whole) {
-            bool ok = false;
-            const qlonglong v = lit.toLongLong(&ok);
-            if (ok) {
-                sqlite3_bind_int64(stmt, p, v);
-                continue;
-            }
-        }
-        sqlite3_bind_double(stmt, p, lit.toDouble()); // a real, or a whole number beyond 64 bits
+        std::int64_t whole = 0;
+        if (v.wholeNumber(whole))
+            sqlite3_bind_int64(stmt, n, whole);
+        else
+            sqlite3_bind_double(stmt, n, v.realNumber());
     }
     QString time;
-    if (shape->timeParameter) {
-        QDateTime t = clock_ ? clock_() : QDateTime();
-        if (!t.isValid()) t = QDateTime::currentDateTime();
-        time = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        sqlite3_bind_text16(stmt, shape->timeParameter, time.utf16(), static_cast<int>(time.size() * 2),
-                            SQLITE_STATIC);
-    }
+    bindTime(*p, time);
     const bool ok = execute(stmt, rows, columns, rowsAffected, error);
     sqlite3_clear_bindings(stmt);
     return ok;
@@ -433,14 +311,17 @@ bool StatementCache::execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows,
                                              sqlite3_column_bytes(stmt, c)));
                 break;
             default: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-                const int size = sqlite3_column_bytes(stmt, c);
+                // As UTF-16 from the engine, as the Qt driver reads it: a stored text that is not UTF-8 reads
+                // the same on both paths.
+                const auto* text = static_cast<const char*>(sqlite3_column_text16(stmt, c));
+                const int size = sqlite3_column_bytes16(stmt, c);
                 if (sameType && a.text.size() == size &&
                     std::memcmp(a.text.constData(), text, static_cast<std::size_t>(size)) == 0) {
                     row.append((*previous)[c]);
                 } else {
                     // An empty text stays an empty (not a null) text, as the Qt driver gives it.
-                    row.append(size ? QString::fromUtf8(text, size) : QStringLiteral(""));
+                    row.append(size ? QString(reinterpret_cast<const QChar*>(text), size / 2)
+                                    : QStringLiteral(""));
                     a.text = QByteArray(text, size);
                 }
             }

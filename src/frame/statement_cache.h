@@ -1,16 +1,15 @@
 #pragma once
-// Statements on the embedded SQLite engine without per-statement overhead. The terminal builds its statements
-// as text with the values written in as literals, so most taps send a statement the engine has seen before
-// with other values. Here the literals are lifted out of the text; what remains (the statement's shape) is
-// translated by the dialect adapter and prepared once, and each run binds the literals' values to that
-// prepared statement and reads its rows straight from the engine.
+// Statements on the embedded SQLite engine without per-statement overhead. Each of the plant's statements
+// comes from the catalogue as its fixed text and its values: the text, with stand-ins where the values go, is
+// translated by the dialect adapter and prepared once under the statement's name, and each run binds the
+// values to that prepared statement and reads its rows straight from the engine. No value is ever taken out
+// of a statement's text again. A statement the adapter cannot carry its values through (a procedure call
+// instantiated from its routine's template) is translated and run with its values written in.
 //
-// A shape is only reused where that cannot change the meaning: each literal is bound with the type it has as
-// written (a text literal as text, a number as an integer or a real, as the engine reads it), numbers that
-// shape the statement (column positions after ORDER BY and GROUP BY, type lengths, CONVERT styles) stay in
-// the text, and a shape whose translation does not carry every lifted literal through exactly once is not
-// kept. Such statements, and procedure calls, are translated and run one by one.
+// Any other text (set-up statements, tests) is translated and prepared as it stands, and kept by its whole
+// text, so that only the very same text can meet the same preparation.
 
+#include "frame/statement_value.h"
 #include "frame/tsql_dialect.h"
 
 #include <QSqlDatabase>
@@ -36,25 +35,30 @@ class StatementCache {
     // The engine's handle of an embedded SQLite connection, nullptr for any other connection.
     static sqlite3* handleOf(const QSqlDatabase& db);
 
-    // Runs one statement of the terminal. rows (when given) receives the result rows as texts: NULL as a null
-    // text, numbers as the Qt SQLite driver gives them as text. False with the engine's or the adapter's
-    // message in error.
+    // Runs one of the plant's statements with its values bound. rows (when given) receives the result rows as
+    // texts: NULL as a null text, numbers as the Qt SQLite driver gives them as text. False with the engine's
+    // or the adapter's message in error. The values must have been checked (StatementValue::fault()).
+    bool run(const BoundStatement& statement, std::vector<QStringList>* rows, int* columns, int* rowsAffected,
+             QString& error);
+    // Runs a statement text as it stands (translated by the adapter).
     bool run(const QString& statement, std::vector<QStringList>* rows, int* columns, int* rowsAffected,
              QString& error);
 
-    // The translated text the engine runs for a statement's shape, literals as "?" (for tests): empty when
-    // the statement is not kept as a shape.
-    QString shapeText(const QString& statement);
-    // Number of shapes kept.
-    int shapeCount() const;
+    // The translated text the engine keeps prepared for a statement of the catalogue, values as "?" (for
+    // tests): empty when the statement is run with its values written in.
+    QString preparedText(const BoundStatement& statement);
+    // Number of statements kept prepared.
+    int preparedCount() const;
 
-    struct Shape;
+    struct Prepared;
 
   private:
     bool connectionStillOurs();
-    Shape* shapeOf(const QString& statement, std::vector<QString>& literals, QString& error);
+    Prepared* preparedFor(const BoundStatement& statement);
+    Prepared* preparedFor(const QString& text, QString& error);
     bool execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows, int* columns, int* rowsAffected,
                  QString& error);
+    void bindTime(const Prepared& p, QString& time);
 
     QSqlDatabase connection_;
     sqlite3* db_;

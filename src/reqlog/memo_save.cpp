@@ -3,36 +3,43 @@
 #include "frame/app_error.h"
 #include "frame/db_transaction.h"
 #include "frame/number_text.h"
+#include "statements/plant_statements.h"
 
 namespace rollterm {
 
-QString memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo, const QString& customerCode,
-                            const QString& worksheetSerial, const QString& step) {
-    const QString crlf = QStringLiteral("\r\n");
+BoundStatement memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo,
+                                   const QString& customerCode, const QString& worksheetSerial,
+                                   const QString& step) {
     const QString stepNo = step.trimmed();
     if (!isPlainNumber(stepNo)) throw AppError(QStringLiteral("차수가 숫자가 아닙니다: ") + stepNo);
-    return u" UPDATE MK_WS_STYLE SET " + crlf +                                        //
-           u" SOYO_MEMO = '" + sqlQuoted(memo.trimmed()) + u"' " + crlf +              //
-           u" WHERE PO_NO = '" + sqlQuoted(purchaseOrderNo.trimmed()) + u"' " + crlf + //
-           u" AND COM_CODE = '" + sqlQuoted(customerCode.trimmed()) + u"' " + crlf +   //
-           u" AND WS_SERL = '" + sqlQuoted(worksheetSerial.trimmed()) + u"' " + crlf + //
-           u" AND STEP = " + stepNo + u" " + crlf;
+    return statements::memoUpdate().bind({{u"memo", memo.trimmed()},
+                                          {u"po", purchaseOrderNo.trimmed()},
+                                          {u"com", customerCode.trimmed()},
+                                          {u"wsSerl", worksheetSerial.trimmed()},
+                                          {u"step", stepNo}});
 }
 
 void saveMarkedMemos(RequirementGrid& rg, DbAccess& db, MessageService& messages) {
     Grid& g = rg.grid();
     try {
-        const WriteResult write = runWrite(db, QStringLiteral("memo save"), [&] {
+        // Each step's update is made as its turn comes: a step number that is not a number stops the save
+        // there, inside the transaction, which rolls back what went before.
+        const DbStatus write = runWrite(db, QStringLiteral("memo save"), [&]() -> DbStatus {
             for (int i = 1; i <= g.rowCount(); ++i) {
                 if (!rg.isMarked(i)) continue;
-                const QString sql = memoUpdateStatement(g.cell(reqcol::Memo, i), g.cell(reqcol::PoNo, i),
-                                                        g.cell(reqcol::ComCode, i), g.cell(reqcol::WsSerl, i),
-                                                        g.cell(reqcol::Step, i));
-                if (!db.Execute(sql)) return false;
+                const DbStatus r = db.Run(memoUpdateStatement(
+                    g.cell(reqcol::Memo, i), g.cell(reqcol::PoNo, i), g.cell(reqcol::ComCode, i),
+                    g.cell(reqcol::WsSerl, i), g.cell(reqcol::Step, i)));
+                if (!r) return r;
             }
-            return true;
+            return Done{};
         });
-        if (!write.committed()) {
+        if (!write && write.error().isBadValue()) {
+            // A memo the database could not store as written was never sent.
+            messages.show(texts::badValue(texts::memoSaveFailed().title));
+            return;
+        }
+        if (!write) {
             messages.show(texts::memoSaveFailed());
             return;
         }

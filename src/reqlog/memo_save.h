@@ -7,10 +7,11 @@
 
 namespace rollterm {
 
-// The update of one fabric step's memo; texts trimmed with their quotes doubled, the step number unquoted.
+// The catalogue's update of one fabric step's memo; texts trimmed, the step number a number.
 // Throws AppError when the step number is not a number.
-QString memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo, const QString& customerCode,
-                            const QString& worksheetSerial, const QString& step);
+BoundStatement memoUpdateStatement(const QString& memo, const QString& purchaseOrderNo,
+                                   const QString& customerCode, const QString& worksheetSerial,
+                                   const QString& step);
 
 // Writes every marked step in one transaction: one update per marked step, in grid order. A failed update or
 // a commit that fails rolls everything back and shows "저장실패"; otherwise the transaction is committed and

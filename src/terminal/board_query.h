@@ -3,13 +3,15 @@
 // order the orders were placed. The hidden order grid SS holds its rows (grid column k = result column k -
 // 1).
 
+#include "frame/statement_value.h"
+
 #include <QString>
 
 namespace rollterm {
 
 // shiftCaption is the caption of LBLDN: exactly "(Day)" selects the day shift, anything else the night shift.
-QString boardQuery(const QString& productionDate, const QString& shiftCaption, const QString& sectionCode,
-                   const QString& machineCode);
+BoundStatement boardQuery(const QString& productionDate, const QString& shiftCaption,
+                          const QString& sectionCode, const QString& machineCode);
 
 // Columns of the hidden order grid SS (1-based), as the later steps read them.
 namespace ss {

@@ -1,6 +1,7 @@
 #include "terminal/frmfac.h"
 
 #include "frame/app_error.h"
+#include "frame/log_categories.h"
 
 namespace rollterm {
 
@@ -23,6 +24,15 @@ void FRMFAC::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         s_.messages.show(texts::dataManagementError(describe(e)));
     }
+}
+
+bool FRMFAC::refusedForBadValue(const QString& title,
+                                std::initializer_list<const BoundStatement*> statements) {
+    const QString bad = badValueIn(statements);
+    if (bad.isEmpty()) return false;
+    qCWarning(lcTerminal).noquote() << title << "refused before anything was sent:" << bad;
+    s_.messages.show(texts::badValue(title));
+    return true;
 }
 
 void FRMFAC::showPanels(std::initializer_list<Element*> shown) {
@@ -116,17 +126,17 @@ void FRMFAC::wireEvents() {
     v.LBLLOT_NO->onClick = [this] { OpenLotPicker(); };
     v.SPLOT_NO->onClick = [this] { OpenLotPicker(); };
     for (int i = 0; i < 2; ++i)
-        v.cmdLOT_MOVE[i]->onClick = [this, i] { cmdLOT_MOVE_Click(i); };
-    v.ssLot->onCellClick = [this](int col, int row) { ssLot_Click(col, row); };
-    v.btnLot_Close->onClick = [this] { btnLot_Close_Click(); };
+        v.cmdLOT_MOVE[i]->onClick = [this, i] { lotPicker_.move(i); };
+    v.ssLot->onCellClick = [this](int col, int row) { lotPicker_.choose(col, row); };
+    v.btnLot_Close->onClick = [this] { lotPicker_.close(); };
 
     v.LBLWORKER->onClick = [this] { OpenWorkerPicker(); };
     v.SPWORKER->onClick = [this] { OpenWorkerPicker(); };
     for (int i = 1; i <= 7; ++i)
-        v.cmdWORKER_TEAM[i]->onClick = [this, i] { cmdWORKER_TEAM_Click(i); };
+        v.cmdWORKER_TEAM[i]->onClick = [this, i] { workerPicker_.chooseTeam(i); };
     for (int i = 0; i < 2; ++i)
-        v.cmdMOVE[i]->onClick = [this, i] { cmdMOVE_Click(i); };
-    v.SS2->onCellClick = [this](int col, int row) { SS2_Click(col, row); };
+        v.cmdMOVE[i]->onClick = [this, i] { workerPicker_.move(i); };
+    v.SS2->onCellClick = [this](int col, int row) { workerPicker_.choose(col, row); };
 
     v.Btn_Barcode->onClick = [this] { Btn_Barcode_Click(); };
     v.CmdBarCode_Ok->onClick = [this] { CmdBarCode_Ok_Click(); };

@@ -2,7 +2,8 @@
 // FRMFAC, the terminal's main window: the operator's whole road from section and machine to a saved, labelled
 // roll. The logic works on the plain view elements of FrmfacView; the ui renders them. Operator events are
 // the methods named after their element and event. Parts with their own state are classes the window owns
-// (the keypad, the shift list, the lot and worker pickers); the window's routines hand the work to them. The
+// (the keypad, the shift list, the lot and worker pickers): the events of the pickers' own elements go to
+// them directly, and the window's routines hand them the rest of the work. The
 // window's other concerns are split over files named after them (frmfac_startup, shift_clock,
 // machine_selection, machine_board, order_takeup, roll_save, roll_correction, order_closing, label_reprint).
 
@@ -124,19 +125,9 @@ class FRMFAC {
 
     // Lot number picker.
     void OpenLotPicker();
-    void LoadLotList();
-    void ShowLotPage(int firstColumn);
-    void cmdLOT_MOVE_Click(int i);
-    void ssLot_Click(int col, int row);
-    void btnLot_Close_Click();
 
     // Worker picker.
     void OpenWorkerPicker();
-    QString PrepareTeamButtons();
-    void LoadWorkerList(const QString& teamCode);
-    void cmdWORKER_TEAM_Click(int i);
-    void cmdMOVE_Click(int i);
-    void SS2_Click(int col, int row);
 
     // Label reprint by roll number.
     void Btn_Barcode_Click();
@@ -173,6 +164,9 @@ class FRMFAC {
     int selectedInspectionRoom() const; // 1..4; none of 1..3 selected counts as 4
     QString inspectionRoomCode() const; // "01".."04"
     void openPrintWindow();
+    // A write whose statements hold a value the database cannot store as written is not begun: the operator
+    // gets the bad-value box under the action's title, the log the statement and value. True when refused.
+    bool refusedForBadValue(const QString& title, std::initializer_list<const BoundStatement*> statements);
     // After a save whose commit lost the link: whether the roll is stored, told to the operator.
     bool rollStoredAfterLostLink(const RollRecord& r);
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }

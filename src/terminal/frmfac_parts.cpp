@@ -87,51 +87,11 @@ void FRMFAC::OpenLotPicker() {
     lotPicker_.open(target, pickerRow(target), ProductionDate());
 }
 
-void FRMFAC::LoadLotList() {
-    lotPicker_.load(ProductionDate());
-}
-
-void FRMFAC::ShowLotPage(int firstColumn) {
-    lotPicker_.showPage(firstColumn);
-}
-
-void FRMFAC::cmdLOT_MOVE_Click(int i) {
-    lotPicker_.move(i);
-}
-
-void FRMFAC::ssLot_Click(int col, int row) {
-    lotPicker_.choose(col, row);
-}
-
-void FRMFAC::btnLot_Close_Click() {
-    lotPicker_.close();
-}
-
 // Worker picker.
 
 void FRMFAC::OpenWorkerPicker() {
     const PickerTarget target = pickerTargetNow();
     workerPicker_.open(target, pickerRow(target));
-}
-
-QString FRMFAC::PrepareTeamButtons() {
-    return workerPicker_.prepareTeamButtons();
-}
-
-void FRMFAC::LoadWorkerList(const QString& teamCode) {
-    workerPicker_.load(teamCode);
-}
-
-void FRMFAC::cmdWORKER_TEAM_Click(int i) {
-    workerPicker_.chooseTeam(i);
-}
-
-void FRMFAC::cmdMOVE_Click(int i) {
-    workerPicker_.move(i);
-}
-
-void FRMFAC::SS2_Click(int col, int row) {
-    workerPicker_.choose(col, row);
 }
 
 } // namespace rollterm

@@ -43,6 +43,12 @@ void FRMFAC::CmdBarCode_Ok_Click() {
             s_.messages.show(texts::serverError());
             return;
         }
+        if (found == RollLookup::BadValue) {
+            // A damaged scan: nothing was sent to the database.
+            s_.messages.show(texts::badValue({}));
+            view_.form.setFocus(box);
+            return;
+        }
         if (found == RollLookup::NotFound) {
             s_.messages.ok({}, QStringLiteral("단번이 존재하지 않습니다!"), BoxIcon::None);
             view_.form.setFocus(box);

@@ -1,17 +1,18 @@
 #include "terminal/lot_grid.h"
 
-#include "frame/number_text.h"
+#include "statements/plant_statements.h"
 
 namespace rollterm {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl,
-                     const QString& nameNo, const QString& productionDate) {
-    const QString crlf = u"\r\n"_s;
-    return u" EXEC CHK_LOT_NO_IPHA_MULTI "_s + crlf + u"'"_s + sqlQuoted(comCode) + u"', "_s + crlf + u"'"_s +
-           sqlQuoted(poNo) + u"', "_s + crlf + u"'"_s + sqlQuoted(wsSerl) + u"', "_s + crlf + u"'"_s +
-           sqlQuoted(nameNo) + u"', "_s + crlf + u"'"_s + sqlQuoted(productionDate) + u"'"_s;
+BoundStatement lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl,
+                            const QString& nameNo, const QString& productionDate) {
+    return statements::lotList().bind({{u"com", comCode},
+                                       {u"po", poNo},
+                                       {u"wsSerl", wsSerl},
+                                       {u"nameNo", nameNo},
+                                       {u"date", productionDate}});
 }
 
 int lotColumnCount(int lots) {

@@ -2,6 +2,7 @@
 // Paging of the pickers' grids, and the lot picker's rules: lots are written column by column, ten to a
 // column; a page shows two adjacent columns (20 lots) and pages begin at the odd columns 1, 3, 5, ...
 
+#include "frame/statement_value.h"
 #include "frame/view_elements.h"
 
 #include <QString>
@@ -15,9 +16,9 @@ inline constexpr int kLotPageColumns = 2;
 // Two lot columns fill the picker's grid on the 586-pixel panel.
 inline constexpr double kLotColumnWidth = 34.5;
 
-// The registered-lot procedure call for an order (text values have their quotes doubled).
-QString lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl,
-                     const QString& nameNo, const QString& productionDate);
+// The registered-lot procedure call for an order.
+BoundStatement lotListQuery(const QString& comCode, const QString& poNo, const QString& wsSerl,
+                            const QString& nameNo, const QString& productionDate);
 
 // Columns of the lot grid for n lots: always even, two per 20 lots begun.
 int lotColumnCount(int lots);

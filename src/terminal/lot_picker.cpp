@@ -49,9 +49,8 @@ void LotPicker::load(const QString& productionDate) {
         g->setRowCount(0);
         g->setRowCount(kLotRows);
         DbAccess& db = *s_.db;
-        if (!db.OpenRecordset(
-                lotListQuery(keys_.COM_CODE, keys_.PO_NO, keys_.WS_SERL, keys_.NAME_NO, productionDate), 1,
-                3)) {
+        if (!db.Query(
+                lotListQuery(keys_.COM_CODE, keys_.PO_NO, keys_.WS_SERL, keys_.NAME_NO, productionDate))) {
             s_.messages.show(texts::serverError());
             return;
         }

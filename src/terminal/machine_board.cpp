@@ -38,8 +38,8 @@ void FRMFAC::LoadMachineOrders(const QString& machineCode) {
         for (int i = 1; i <= 5; ++i)
             view_.SPORD[i]->visible = false;
 
-        const QString sql = boardQuery(ProductionDate(), view_.LBLDN->caption, SectionCode, machineCode);
-        if (!TerminalDb->OpenRecordset(sql, 1, 3)) {
+        if (!TerminalDb->Query(
+                boardQuery(ProductionDate(), view_.LBLDN->caption, SectionCode, machineCode))) {
             s_.messages.show(texts::serverError());
             return;
         }

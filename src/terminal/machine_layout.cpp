@@ -1,6 +1,6 @@
 #include "terminal/machine_layout.h"
 
-#include "frame/number_text.h"
+#include "statements/plant_statements.h"
 
 namespace rollterm {
 
@@ -19,13 +19,9 @@ std::vector<int> machineButtonSlots(const QStringList& names, int section) {
     return places;
 }
 
-QString machineListQuery(const QString& section) {
-    const QString nn = QString(QStringLiteral("00") + section.trimmed()).right(2);
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral(" SELECT ") + crlf + QStringLiteral(" MACH_CODE, MACH_NAME AS MACH_NAME ") + crlf +
-           QStringLiteral(" From MK_MACHINE ") + crlf + QStringLiteral(" WHERE USE_YN = 'Y' ") + crlf +
-           QStringLiteral(" AND FT_CODE = '") + sqlQuoted(nn) + QStringLiteral("' ") + crlf +
-           QStringLiteral(" ORDER BY MACH_NAME ") + crlf;
+BoundStatement machineListQuery(const QString& section) {
+    return statements::machineList().bind(
+        {{u"section", QString(QStringLiteral("00") + section.trimmed()).right(2)}});
 }
 
 } // namespace rollterm

@@ -3,6 +3,8 @@
 // column of ten from the top, a new first character starts at the top of the next column, and a group of more
 // than ten flows on into the next column. In section 6 a name beginning with "D" never starts a new column.
 
+#include "frame/statement_value.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,6 @@ namespace rollterm {
 std::vector<int> machineButtonSlots(const QStringList& names, int section);
 
 // The machine list query of a section ("1".."7"; the code is "0" + section, last two characters).
-QString machineListQuery(const QString& section);
+BoundStatement machineListQuery(const QString& section);
 
 } // namespace rollterm

@@ -30,7 +30,7 @@ void FRMFAC::LoadSectionMachines(const QString& section) {
     guarded([&] {
         for (int i = 1; i <= 60; ++i)
             view_.BTN_HO[i]->visible = false;
-        if (!TerminalDb->OpenRecordset(machineListQuery(section), 1, 3)) {
+        if (!TerminalDb->Query(machineListQuery(section))) {
             s_.messages.show(texts::serverError());
             return;
         }

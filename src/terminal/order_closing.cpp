@@ -6,6 +6,7 @@
 #include "frame/db_transaction.h"
 #include "frame/log_categories.h"
 #include "frame/number_text.h"
+#include "statements/plant_statements.h"
 #include "terminal/board_query.h"
 #include "terminal/order_closing_rules.h"
 
@@ -24,7 +25,7 @@ void FRMFAC::BTNEND_Click(int i) {
 
         // The rules go by the server's clock, not the terminal's; without it nothing may be closed.
         QString serverTime;
-        const bool timeRead = TerminalDb->OpenRecordset(kServerTimeQuery, 1, 3) && !TerminalDb->IsEof();
+        const bool timeRead = TerminalDb->Query(statements::serverTime().bind({})) && !TerminalDb->IsEof();
         if (timeRead) serverTime = TerminalDb->FieldValue(0);
         TerminalDb->CloseRecordset();
         if (!timeRead || !isServerTimeText(serverTime)) {
@@ -67,9 +68,11 @@ void FRMFAC::BTNEND_Click(int i) {
                                                  QStringLiteral("Do you want to quit working order?     "))))
             return;
 
-        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("order closing"),
-                                           [&] { return TerminalDb->Execute(orderClosingStatement(k)); });
-        if (!write.committed()) {
+        const BoundStatement closing = orderClosingStatement(k);
+        if (refusedForBadValue(QStringLiteral("Warning"), {&closing})) return;
+        const DbStatus write =
+            runWrite(*TerminalDb, QStringLiteral("order closing"), [&] { return TerminalDb->Run(closing); });
+        if (!write) {
             closingWarning(s_.messages,
                            texts::bilingual(QStringLiteral("작업지시 종료가 실행되지 않았습니다.     "),
                                             QStringLiteral("Can not complete.     ")));

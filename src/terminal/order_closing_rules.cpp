@@ -1,7 +1,7 @@
 #include "terminal/order_closing_rules.h"
 
 #include "frame/app_error.h"
-#include "frame/number_text.h"
+#include "statements/plant_statements.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -31,14 +31,14 @@ bool terminalMayCloseOrders(const QString& terminalIp) {
     return terminalIp.right(3) < u"160";
 }
 
-QString orderClosingStatement(const OrderKey& k) {
-    const QString crlf = u"\r\n"_s;
-    return u" UPDATE MK_ROLL_ORDER SET "_s + crlf + u" HIDE_YN = 'Y' "_s + crlf + u" WHERE "_s + crlf +
-           u" MACH_CODE = '"_s + sqlQuoted(k.machineCode) + u"' "_s + crlf + u" AND PO_NO = '"_s +
-           sqlQuoted(k.poNo) + u"' "_s + crlf + u" AND COM_CODE = '"_s + sqlQuoted(k.comCode) + u"' "_s +
-           crlf + u" AND WS_SERL = "_s + k.wsSerl + u" "_s + crlf + u" AND NAME_NO = "_s + k.nameNo + u" "_s +
-           crlf + u" AND SMP_NO = '"_s + sqlQuoted(k.smpNo) + u"' "_s + crlf + u" AND BODY_GUBUN = '"_s +
-           sqlQuoted(k.bodyGubun) + u"' "_s + crlf;
+BoundStatement orderClosingStatement(const OrderKey& k) {
+    return statements::orderClosing().bind({{u"machine", k.machineCode},
+                                            {u"po", k.poNo},
+                                            {u"com", k.comCode},
+                                            {u"wsSerl", k.wsSerl},
+                                            {u"nameNo", k.nameNo},
+                                            {u"smpNo", k.smpNo},
+                                            {u"bodyGubun", k.bodyGubun}});
 }
 
 } // namespace rollterm

@@ -6,6 +6,8 @@
 // the next morning in the night shift) it may always be closed. Terminal rule: only terminals whose address
 // ends in a number below 160 (compared as text) may close orders.
 
+#include "frame/statement_value.h"
+
 #include <QString>
 
 namespace rollterm {
@@ -25,10 +27,7 @@ struct OrderKey {
     QString machineCode, poNo, comCode, wsSerl, nameNo, smpNo, bodyGubun;
 };
 
-// Text values have their quotes doubled; wsSerl and nameNo go in unquoted and must have been checked to be
-// numbers by the caller.
-QString orderClosingStatement(const OrderKey& k);
-
-inline const QString kServerTimeQuery = QStringLiteral("SELECT CONVERT(VARCHAR(20), GETDATE(), 120) ");
+// The catalogue's order closing with the order's key; wsSerl and nameNo are numbers.
+BoundStatement orderClosingStatement(const OrderKey& k);
 
 } // namespace rollterm

@@ -108,13 +108,9 @@ void FRMFAC::BTNORD_Click(int i) {
 void FRMFAC::NextRollNumber(int row) {
     guarded([&] {
         const Grid* SS = view_.SS;
-        QString highest;
-        if (TerminalDb->OpenRecordset(
-                nextRollNumberQuery(gridCell(SS, ss::MACH_CODE, row), gridCell(SS, ss::ORDER_DATE, row)), 1,
-                3) &&
-            !TerminalDb->IsEof())
-            highest = TerminalDb->FieldValue(0);
-        TerminalDb->CloseRecordset();
+        const DbResult<QString> read = highestRollNumber(*TerminalDb, gridCell(SS, ss::MACH_CODE, row),
+                                                         gridCell(SS, ss::ORDER_DATE, row));
+        const QString highest = read ? *read : QString();
         const std::optional<QString> sequence = nextRollSequence(highest);
         if (!sequence) {
             // 99 rolls of this machine and date are numbered: a wider number would not fit the reprint box.

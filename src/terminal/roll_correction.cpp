@@ -99,11 +99,15 @@ void FRMFAC::BTNMOD_Click() {
                     QStringLiteral("Do you want to update? You can not recover updated data.     ")),
                 BoxIcon::Warning))
             return;
-        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("roll correction"), [&] {
-            return TerminalDb->Execute(rollCorrectionStatement(c)) && changedRows(*TerminalDb) &&
-                   TerminalDb->Execute(orderCorrectionStatement(c));
+        const BoundStatement rollStatement = rollCorrectionStatement(c);
+        const BoundStatement orderStatement = orderCorrectionStatement(c);
+        if (refusedForBadValue(QStringLiteral("Update"), {&rollStatement, &orderStatement})) return;
+        const DbStatus write = runWrite(*TerminalDb, QStringLiteral("roll correction"), [&]() -> DbStatus {
+            if (const DbStatus r = TerminalDb->Run(rollStatement); !r) return r;
+            if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
+            return TerminalDb->Run(orderStatement);
         });
-        if (!write.committed()) {
+        if (!write) {
             updateFailed(s_.messages);
             return;
         }
@@ -146,10 +150,14 @@ void FRMFAC::BTNDEL_Click() {
                     QStringLiteral("Do you want to delete? You can not recover deleted data.     ")),
                 BoxIcon::Warning))
             return;
-        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("roll deletion"), [&] {
-            return TerminalDb->Execute(rollDeletionStatement(d)) && changedRows(*TerminalDb);
+        const BoundStatement deletion = rollDeletionStatement(d);
+        if (refusedForBadValue(QStringLiteral("Delete"), {&deletion})) return;
+        const DbStatus write = runWrite(*TerminalDb, QStringLiteral("roll deletion"), [&]() -> DbStatus {
+            if (const DbStatus r = TerminalDb->Run(deletion); !r) return r;
+            if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
+            return Done{};
         });
-        if (!write.committed()) {
+        if (!write) {
             deleteFailed(s_.messages);
             return;
         }

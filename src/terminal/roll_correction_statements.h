@@ -2,6 +2,8 @@
 // The statements that correct or delete a saved roll. A correction stores the roll's new lot, roll counter,
 // inspection room and worker, and makes the same lot, room and worker the work order's current ones.
 
+#include "frame/statement_value.h"
+
 #include <QString>
 
 namespace rollterm {
@@ -15,16 +17,16 @@ struct RollCorrection {
     QString poNo, comCode, wsSerl, nameNo, smpNo, bodyGubun;
 };
 
-// Text values have their quotes doubled. rollCount (roll statement) and wsSerl, nameNo (order statement) go
-// in unquoted and must have been checked to be numbers by the caller.
-QString rollCorrectionStatement(const RollCorrection& c);
-QString orderCorrectionStatement(const RollCorrection& c);
+// The catalogue's statements with the correction's values: rollCount (roll statement) and wsSerl, nameNo
+// (order statement) are numbers.
+BoundStatement rollCorrectionStatement(const RollCorrection& c);
+BoundStatement orderCorrectionStatement(const RollCorrection& c);
 
 struct RollDeletion {
     QString rollNumber, jobDate, machineCode, shiftCode, orderSerial, lotNumber;
 };
 
-// orderSerial goes in unquoted and must have been checked to be a number by the caller.
-QString rollDeletionStatement(const RollDeletion& d);
+// orderSerial is a number.
+BoundStatement rollDeletionStatement(const RollDeletion& d);
 
 } // namespace rollterm

@@ -1,6 +1,8 @@
 #pragma once
 // The statement that stores one knitted roll in MK_DAYMAKE.
 
+#include "frame/statement_value.h"
+
 #include <QString>
 
 namespace rollterm {
@@ -12,8 +14,7 @@ struct RollRecord {
     QString workerCode;
 };
 
-// Text values have their quotes doubled; orderSerial, rpm and rollCount go in unquoted and must have been
-// checked to be numbers by the caller.
-QString rollInsertStatement(const RollRecord& r);
+// The catalogue's roll insert with the roll's values; orderSerial, rpm and rollCount are numbers.
+BoundStatement rollInsert(const RollRecord& r);
 
 } // namespace rollterm

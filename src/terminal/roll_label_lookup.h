@@ -10,14 +10,14 @@
 namespace rollterm {
 
 // The roll query, exactly as it is sent (the roll number between quotes, its quotes doubled).
-QString rollLabelQuery(const QString& rollNumber);
+BoundStatement rollLabelQuery(const QString& rollNumber);
 
 // The query's columns for one roll.
 struct RollLabelRow {
     QString customer, style, fabric, combo, lot, jobDate, machine, weight, needles;
 };
 
-enum class RollLookup { Found, NotFound, ServerError };
+enum class RollLookup { Found, NotFound, ServerError, BadValue };
 
 // Runs the roll query on `db`; on Found `row` holds the first row.
 RollLookup lookUpRollLabel(DbAccess& db, const QString& rollNumber, RollLabelRow* row);

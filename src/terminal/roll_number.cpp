@@ -1,16 +1,8 @@
 #include "terminal/roll_number.h"
 
 #include "frame/app_error.h"
-#include "frame/number_text.h"
 
 namespace rollterm {
-
-QString nextRollNumberQuery(const QString& machineCode, const QString& jobDate) {
-    const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral(" SELECT MAX(ROLL_NUM) ") + crlf + QStringLiteral(" FROM MK_DAYMAKE ") + crlf +
-           QStringLiteral(" WHERE MACH_CODE = '") + sqlQuoted(machineCode) + QStringLiteral("' ") + crlf +
-           QStringLiteral(" AND JOB_DATE = '") + sqlQuoted(jobDate) + QStringLiteral("' ") + crlf;
-}
 
 std::optional<QString> nextRollSequence(const QString& highest) {
     if (highest.isEmpty()) return QStringLiteral("01");

@@ -8,8 +8,6 @@
 
 namespace rollterm {
 
-QString nextRollNumberQuery(const QString& machineCode, const QString& jobDate);
-
 // The sequence after the highest stored roll number (empty: none yet -> "01"). nullopt when the machine's 99
 // numbers of the date are used up. Throws AppError when the number's last two characters are not digits.
 std::optional<QString> nextRollSequence(const QString& highestRollNumber);

@@ -6,7 +6,6 @@
 #include "frame/log_categories.h"
 #include "frame/number_text.h"
 #include "terminal/board_query.h"
-#include "terminal/roll_insert.h"
 #include "terminal/roll_store.h"
 #include "terminal/roll_weight.h"
 
@@ -57,22 +56,30 @@ void FRMFAC::BTNSAVE_Click() {
                         QStringLiteral("RPM or COUNT is not a number. Please enter it again.     "));
             return;
         }
+        // A lot or code the database cannot store as written (a damaged scan or list entry): nothing is sent.
+        r.inspectionRoom = inspectionRoomCode();
+        const BoundStatement insert = rollInsert(r);
+        if (refusedForBadValue(QStringLiteral("Save"), {&insert})) return;
 
         IdleMilliseconds = 0;
         WorkInProgress = 0;
         r.scaleWeight = *weight;
         r.billedWeight = CorrectedRollWeight(*weight, gridCell(SS, ss::COM_CODE, row));
-        r.inspectionRoom = inspectionRoomCode();
 
-        RollStoreResult stored = RollStoreResult::Failed;
-        const WriteResult write = runWrite(*TerminalDb, QStringLiteral("roll save"), [&] {
-            stored = storeRollUnderFreeNumber(*TerminalDb, r);
-            return stored == RollStoreResult::Stored;
+        bool usedUp = false;
+        const DbStatus write = runWrite(*TerminalDb, QStringLiteral("roll save"), [&]() -> DbStatus {
+            const DbResult<RollStored> stored = storeRollUnderFreeNumber(*TerminalDb, r);
+            if (!stored) return stored.error();
+            usedUp = *stored == RollStored::NumbersUsedUp;
+            if (usedUp) return refused(QStringLiteral("the machine's roll numbers of the date are used up"));
+            return Done{};
         });
-        if (!write.committed() && !(write.outcome == WriteOutcome::Unknown && rollStoredAfterLostLink(r))) {
-            if (stored == RollStoreResult::NumbersUsedUp)
+        if (!write && !(write.kind() == DbErrorKind::OutcomeUnknown && rollStoredAfterLostLink(r))) {
+            if (usedUp)
                 s_.messages.show(texts::rollNumbersUsedUp());
-            else if (write.outcome != WriteOutcome::Unknown)
+            else if (write.error().isBadValue())
+                s_.messages.show(texts::badValue(QStringLiteral("Save")));
+            else if (write.kind() != DbErrorKind::OutcomeUnknown)
                 saveFailed(s_.messages);
             backToStartPanel();
             return;
@@ -101,7 +108,7 @@ void FRMFAC::BTNSAVE_Click() {
 bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
     // The link dropped while the commit was under way: the roll may or may not be stored. It is never sent
     // again; the reopened connection tells which it is, and the operator is told.
-    const std::optional<bool> stored = rollNumberStored(*TerminalDb, r.rollNumber);
+    const DbResult<bool> stored = rollNumberStored(*TerminalDb, r.rollNumber);
     qCWarning(lcTerminal).noquote() << "roll" << r.rollNumber << "machine" << r.machineCode
                                     << "after the lost connection:"
                                     << (!stored   ? "unknown"

@@ -9,17 +9,19 @@
 
 namespace rollterm {
 
-enum class RollStoreResult { Stored, Failed, NumbersUsedUp };
+enum class RollStored { Stored, NumbersUsedUp };
 
 // Inserts `roll` (inside the caller's transaction). When its number is taken (the unique index on ROLL_NUM
-// refuses the insert), `roll.rollNumber` becomes the
-// next free one (the same machine name and date part, the sequence after the machine's highest of the
-// production date). NumbersUsedUp when the machine's 99 numbers of the date are gone. Throws AppError when
-// the highest stored number does not end in two digits.
-RollStoreResult storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll);
+// refuses the insert), `roll.rollNumber` becomes the next free one (the same machine name and date part, the
+// sequence after the machine's highest of the production date). NumbersUsedUp when the machine's 99 numbers
+// of the date are gone. Throws AppError when the highest stored number does not end in two digits.
+DbResult<RollStored> storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll);
 
-// Whether a roll of that number is stored; nullopt when the database cannot be asked.
-std::optional<bool> rollNumberStored(DbAccess& db, const QString& rollNumber);
+// Whether a roll of that number is stored.
+DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber);
+
+// The machine's highest roll number of a production date ("" when none).
+DbResult<QString> highestRollNumber(DbAccess& db, const QString& machineCode, const QString& jobDate);
 
 namespace texts {
 // The machine's roll numbers of the production date are used up (99 rolls).

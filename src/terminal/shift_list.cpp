@@ -17,8 +17,7 @@ void ShiftList::load(const QString& productionDate, const QString& shiftCode, co
         DbAccess& db = *s_.db;
         Grid* SS1 = v.SS1;
         SS1->setRowCount(0);
-        if (!db.OpenRecordset(shiftListQuery(productionDate, shiftCode, sectionCode, chosenMachine()), 1,
-                              3)) {
+        if (!db.Query(shiftListQuery(productionDate, shiftCode, sectionCode, chosenMachine()))) {
             s_.messages.show(texts::serverError());
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "frame/app_error.h"
 #include "frame/number_text.h"
+#include "statements/plant_statements.h"
 
 #include <QDate>
 
@@ -9,48 +10,12 @@ namespace rollterm {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString shiftListQuery(const QString& productionDate, const QString& shiftCode, const QString& sectionCode,
-                       const QString& machineCode) {
-    const QString crlf = u"\r\n"_s;
-    QString q;
-    q.reserve(2600);
-    q += u" SET NOCOUNT ON "_s + u"\n"_s;
-    q += u" SELECT "_s;
-    q += u" A.ROLL_NUM, "_s;
-    q += u" A.DAY_GUBUN, "_s;
-    q += u" CASE WHEN A.DAY_GUBUN = 'N' THEN '(Night)' ELSE '(Day)' END AS DNNAME, "_s;
-    q +=
-        u" '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END + ' - ' +  ISNULL(C.GUBUN_NAME, '') AS SNAME, "_s;
-    q += u" D.ORDER_KG, "_s + crlf;
-    q += u" X.WEIGHT, "_s;
-    q += u" E.FT_CODE, A.MACH_CODE, "_s;
-    q += u" E.MACH_NAME + ' 호기' AS MACH_NAME, "_s;
-    q +=
-        u" Z.STYLE_NO, D.COM_CODE, F.SNAME, CASE WHEN Z.STYLE_NO = '샘플'  THEN G.WS_NAME ELSE Y.WS_NAME END AS WS_NAME, D.NAME_NO, C.GUBUN_NAME, "_s;
-    q += u" A.INS_SCODE, B.EMP_KNAME , A.ORD_SERL, A.IPT_CODE, A.JOB_DATE, A.LOT_NO, "_s;
-    q += u" A.RPM, A.THIS_COUNT, A.Weight, D.CHIM_SU, D.PO_NO, D.WS_SERL, D.SMP_NO, D.BODY_GUBUN "_s;
-    q += u" From MK_DAYMAKE A "_s;
-    q += u" LEFT OUTER JOIN MK_DAY_ORDER  D ON A.MACH_CODE = D.MACH_CODE "_s;
-    q += u" AND A.DAY_GUBUN = D.DAY_GUBUN  AND A.ORD_SERL = D.ORD_SERL AND A.JOB_DATE = D.ORDER_DATE "_s;
-    q += u" INNER JOIN MK_JSTYLE Z ON D.PO_NO = Z.PO_NO AND D.COM_CODE = Z.COM_CODE "_s;
-    q +=
-        u" LEFT OUTER JOIN MK_WORKSHEET Y ON D.PO_NO = Y.PO_NO AND D.COM_CODE = Y.COM_CODE AND D.WS_SERL = Y.WS_SERL "_s;
-    q += u" INNER JOIN MK_DAYMAKE_MAIN X ON A.JOB_DATE = X.JOB_DATE AND A.MACH_CODE = X.MACH_CODE "_s;
-    q += u"   AND A.ORD_SERL = X.ORD_SERL AND A.DAY_GUBUN = X.DAY_GUBUN AND A.LOT_NO = X.LOT_NO"_s;
-    q +=
-        u" LEFT OUTER JOIN SMP_REQ G ON D.SMP_NO = G.SMP_NO AND D.BODY_GUBUN = G.BODY_GUBUN AND D.WS_SERL = G.SERL"_s +
-        crlf;
-    q += u" LEFT OUTER JOIN SMP_MAIN H ON G.SMP_NO = H.SMP_NO"_s;
-    q += u" LEFT OUTER JOIN TCFUSER B ON A.INS_SCODE = B.EMP_CODE "_s;
-    q += u" LEFT OUTER JOIN MK_WS_PATTERN C ON D.PO_NO = C.PO_NO "_s;
-    q += u" AND D.COM_CODE = C.COM_CODE AND D.WS_SERL = C.WS_SERL AND D.NAME_NO = C.NAME_NO "_s;
-    q += u" LEFT OUTER JOIN MK_MACHINE E ON A.MACH_CODE = E.MACH_CODE "_s;
-    q += u" LEFT OUTER JOIN TSL15 F ON D.COM_CODE = F.CODE "_s;
-    q += u" WHERE A.JOB_DATE = '"_s + sqlQuoted(productionDate.trimmed()) + u"' AND A.DAY_GUBUN = '"_s +
-         sqlQuoted(shiftCode) + u"' "_s;
-    q += u" AND E.FT_CODE = '"_s + sqlQuoted(sectionCode) + u"' "_s;
-    q += u" AND A.MACH_CODE = '"_s + sqlQuoted(machineCode) + u"' "_s;
-    return q;
+BoundStatement shiftListQuery(const QString& productionDate, const QString& shiftCode,
+                              const QString& sectionCode, const QString& machineCode) {
+    return statements::shiftList().bind({{u"date", productionDate.trimmed()},
+                                         {u"shift", shiftCode},
+                                         {u"section", sectionCode},
+                                         {u"machine", machineCode}});
 }
 
 const std::array<ShiftListColumn, ss1::kColumnCount>& shiftListColumns() {

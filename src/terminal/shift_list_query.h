@@ -3,6 +3,7 @@
 // 29 columns of the list grid SS1 (one per statement column, in select order), and which shift comes before
 // the one on screen.
 
+#include "frame/statement_value.h"
 #include "frame/view_elements.h"
 
 #include <QString>
@@ -11,9 +12,9 @@
 
 namespace rollterm {
 
-// Text values have their quotes doubled; the shift code is "D" or "N".
-QString shiftListQuery(const QString& productionDate, const QString& shiftCode, const QString& sectionCode,
-                       const QString& machineCode);
+// The catalogue's shift list with its values; the shift code is "D" or "N".
+BoundStatement shiftListQuery(const QString& productionDate, const QString& shiftCode,
+                              const QString& sectionCode, const QString& machineCode);
 
 // Columns of the list grid SS1 (1-based), as correction, deletion, relabelling and the pickers read them.
 namespace ss1 {

@@ -25,7 +25,7 @@ void FRMFAC::BTNLABELWAIT_Click() {
         for (const QString& rollNumber : s_.labelLedger->waiting()) {
             RollLabelRow roll;
             const RollLookup found = lookUpRollLabel(*TerminalDb, rollNumber, &roll);
-            if (found == RollLookup::ServerError) {
+            if (found == RollLookup::ServerError || found == RollLookup::BadValue) {
                 s_.messages.show(texts::serverError());
                 break;
             }

@@ -1,6 +1,7 @@
 #include "terminal/worker_picker.h"
 
 #include "frame/number_text.h"
+#include "statements/plant_statements.h"
 #include "terminal/board_query.h"
 #include "terminal/lot_grid.h"
 #include "terminal/shift_list_query.h"
@@ -21,11 +22,8 @@ QString teamCodeOf(int section) {
     return section >= 1 && section <= 7 ? QString::fromUtf16(codes[section]) : QString();
 }
 
-QString workerListQuery(const QString& teamCode) {
-    const QString crlf = u"\r\n"_s;
-    return u" SELECT TEAM_CODE, EMP_CODE, EMP_KNAME "_s + crlf + u" FROM TCFUSER A "_s + crlf +
-           u" WHERE USE_OX = '0' AND TEAM_CODE = '"_s + sqlQuoted(teamCode) + u"' "_s + crlf +
-           u" ORDER BY TEAM_CODE, EMP_KNAME "_s;
+BoundStatement workerListQuery(const QString& teamCode) {
+    return statements::workerList().bind({{u"team", teamCode}});
 }
 
 // Odd columns hold the employee codes the picker reads back; only the name cells beside them are shown.
@@ -61,7 +59,7 @@ void WorkerPicker::load(const QString& teamCode) {
     FrmfacView& v = s_.view;
     DbAccess& db = *s_.db;
     s_.guarded([&] {
-        if (!db.OpenRecordset(workerListQuery(teamCode), 1, 3)) {
+        if (!db.Query(workerListQuery(teamCode))) {
             s_.messages.show(texts::serverError());
             return;
         }

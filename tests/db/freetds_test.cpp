@@ -1,5 +1,6 @@
 // The production database path for real: DbAccess through Qt's ODBC driver, unixODBC and the FreeTDS driver
 // to the test TDS server, which answers from the fixture plant through the T-SQL dialect adapter.
+#include "catalogue_samples.h"
 #include "plant_fixture.h"
 
 #include "frame/data_source_registration.h"
@@ -15,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -142,6 +145,28 @@ TEST_P(FreeTds, LoginIsCheckedAndAnswersAreThePlantsRows) {
     ASSERT_GE(records.size(), 2u);
     EXPECT_EQ(records[0].kind, u"login");
     EXPECT_EQ(records[0].text, u"terminal");
+}
+
+// Every statement of the catalogue reaches the server as exactly the text the terminal has always sent.
+TEST_P(FreeTds, TheCataloguesStatementsArriveAsTheirExactTexts) {
+    open();
+    for (const CatalogueSample& s : catalogueSamples()) {
+        server->clearRecords();
+        if (s.rows) {
+            const DbStatus r = db.Query(s.bound);
+            EXPECT_TRUE(r.ok()) << s.what << ": " << (r.ok() ? "" : r.error().reason.toStdString());
+            db.CloseRecordset();
+        } else {
+            // Writes are sent and rolled back: the plant stays as the other cases expect it.
+            ASSERT_TRUE(db.BeginTrans());
+            const DbStatus r = db.Run(s.bound);
+            EXPECT_TRUE(r.ok()) << s.what << ": " << (r.ok() ? "" : r.error().reason.toStdString());
+            ASSERT_TRUE(db.RollbackTrans());
+        }
+        const std::vector<QString> batches = server->batches();
+        EXPECT_NE(std::find(batches.begin(), batches.end(), s.expected), batches.end())
+            << s.what << ": sent " << (batches.empty() ? std::string() : batches.front().toStdString());
+    }
 }
 
 TEST_P(FreeTds, RefusedLoginFailsTheOpenWithoutAnError) {
@@ -467,17 +492,17 @@ TEST_P(FreeTds, AServerThatDoesNotAnswerInTimeFailsTheStatementAtItsBound) {
         struct Step {
             const char* what;
             std::function<QString()> failure; // the reason the step failed; empty when it succeeded
-            WriteOutcome outcome;             // a commit of unknown outcome always gives the connection up
+            bool unknown;                     // a commit of unknown outcome always gives the connection up
         };
         const auto write = [&](const QString& newLot, bool atCommit) {
             db.beforeCommit = [&] {
                 if (atCommit) server->setFaults(slow);
             };
-            const WriteResult r = runWrite(db, QStringLiteral("roll save"), [&] {
+            const DbStatus r = runWrite(db, QStringLiteral("roll save"), [&] {
                 if (!atCommit) server->setFaults(slow);
                 const bool ok = db.Execute(update.arg(newLot));
                 if (!atCommit) server->setFaults({});
-                return ok;
+                return db.statusOf(ok);
             });
             db.beforeCommit = nullptr;
             return r;
@@ -487,28 +512,30 @@ TEST_P(FreeTds, AServerThatDoesNotAnswerInTimeFailsTheStatementAtItsBound) {
         const Step steps[] = {
             {"commit",
              [&] {
-                 const WriteResult r = write(QStringLiteral("L-999"), true);
-                 EXPECT_EQ(r.outcome, WriteOutcome::Unknown) << "the server may have committed";
+                 const DbStatus r = write(QStringLiteral("L-999"), true);
+                 EXPECT_EQ(r.ok() ? DbErrorKind::Refused : r.kind(), DbErrorKind::OutcomeUnknown)
+                     << "the server may have committed";
                  EXPECT_EQ(lot(), (Rows{{QStringLiteral("L-999")}})) << kind << ": the server did commit";
                  execFile(file, update.arg(u"L-100"));
-                 return r.reason;
+                 return r.ok() ? QString() : r.error().reason;
              },
-             WriteOutcome::Unknown},
+             true},
             {"query",
              [&] {
                  server->setFaults(slow);
                  const bool ok = db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3);
                  return ok ? QString() : db.lastError();
              },
-             WriteOutcome::Failed},
+             false},
             {"write",
              [&] {
-                 const WriteResult r = write(QStringLiteral("L-998"), false);
-                 EXPECT_EQ(r.outcome, WriteOutcome::Failed);
+                 const DbStatus r = write(QStringLiteral("L-998"), false);
+                 EXPECT_FALSE(r.ok());
+                 EXPECT_NE(r.ok() ? DbErrorKind::Refused : r.kind(), DbErrorKind::OutcomeUnknown);
                  EXPECT_EQ(lot(), (Rows{{QStringLiteral("L-100")}})) << "the timed-out write is not stored";
-                 return r.reason;
+                 return r.ok() ? QString() : r.error().reason;
              },
-             WriteOutcome::Failed},
+             false},
         };
         for (const Step& s : steps) {
             LogCapture log;
@@ -529,8 +556,8 @@ TEST_P(FreeTds, AServerThatDoesNotAnswerInTimeFailsTheStatementAtItsBound) {
                 << kind << ", " << s.what << ": the next statement works, outside any transaction";
             const bool reopened =
                 log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")});
-            EXPECT_EQ(reopened, hung || s.outcome == WriteOutcome::Unknown) << kind << ", " << s.what << "\n"
-                                                                            << log.all().toStdString();
+            EXPECT_EQ(reopened, hung || s.unknown) << kind << ", " << s.what << "\n"
+                                                   << log.all().toStdString();
         }
     }
 }

@@ -1,12 +1,14 @@
 #include "plant_fixture.h"
 
 #include "frame/db_tables.h"
+#include "frame/tsql_dialect.h"
 
 #include <gtest/gtest.h>
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace rollterm::testing {
 
@@ -132,6 +134,43 @@ std::unique_ptr<ConnectionProvider> openPlant(Engine engine, const QString& file
     if (serverNow) p->setServerClock([serverNow] { return *serverNow; });
     EXPECT_TRUE(p->Open()) << p->lastError().toStdString();
     return p;
+}
+
+namespace {
+std::vector<QStringList> openRows(DbAccess& db) {
+    std::vector<QStringList> rows;
+    for (bool more = db.MoveFirst(); more; more = db.MoveNext()) {
+        QStringList row;
+        for (int c = 0; c < db.FieldCount(); ++c)
+            row << db.FieldValue(c);
+        rows.push_back(row);
+    }
+    db.CloseRecordset();
+    return rows;
+}
+} // namespace
+
+std::vector<QStringList> rowsOf(DbAccess& db, const BoundStatement& statement) {
+    const DbStatus r = db.Query(statement);
+    EXPECT_TRUE(r.ok()) << statement.name.toStdString() << ": "
+                        << (r.ok() ? "" : r.error().reason.toStdString());
+    return r.ok() ? openRows(db) : std::vector<QStringList>{};
+}
+
+std::vector<QStringList> rowsAlone(ConnectionProvider& provider, const QString& sql,
+                                   const QDateTime& serverNow) {
+    QSqlQuery q(provider.Connection());
+    q.setForwardOnly(true);
+    const QString text = translateTsqlForSqlite(sql, [serverNow] { return serverNow; });
+    EXPECT_TRUE(q.exec(text)) << qPrintable(text) << ": " << qPrintable(q.lastError().text());
+    std::vector<QStringList> rows;
+    while (q.next()) {
+        QStringList row;
+        for (int c = 0; c < q.record().count(); ++c)
+            row << (q.value(c).isNull() ? QString() : q.value(c).toString());
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::vector<QStringList> rowsOf(DbAccess& db, const QString& sql) {

@@ -24,5 +24,11 @@ std::unique_ptr<ConnectionProvider> openPlant(Engine engine, const QString& file
 
 // Every row of a query as text (NULL as ""), through DbAccess.
 std::vector<QStringList> rowsOf(DbAccess& db, const QString& sql);
+// The same for one of the catalogue's statements, its values bound.
+std::vector<QStringList> rowsOf(DbAccess& db, const BoundStatement& statement);
+// A statement on its own on the embedded engine: the adapter's translation with the values written in, run by
+// the Qt driver (NULL as a null text), the server clock reading `serverNow`.
+std::vector<QStringList> rowsAlone(ConnectionProvider& provider, const QString& sql,
+                                   const QDateTime& serverNow);
 
 } // namespace rollterm::testing

@@ -3,6 +3,7 @@
 // literals mean something else.
 #include "frame/statement_cache.h"
 #include "plant_fixture.h"
+#include "statements/plant_statements.h"
 #include "terminal_statements.h"
 
 #include <QSqlError>
@@ -42,20 +43,7 @@ class StatementShapes : public ::testing::Test {
     }
 
     // On its own: the adapter's translation with the values written in, run by the Qt driver.
-    Rows alone(const QString& sql) {
-        QSqlQuery q(provider->Connection());
-        q.setForwardOnly(true);
-        const QString text = translateTsqlForSqlite(sql, [this] { return serverNow; });
-        EXPECT_TRUE(q.exec(text)) << qPrintable(text) << ": " << qPrintable(q.lastError().text());
-        Rows rows;
-        while (q.next()) {
-            QStringList row;
-            for (int c = 0; c < q.record().count(); ++c)
-                row << (q.value(c).isNull() ? QString() : q.value(c).toString());
-            rows.push_back(row);
-        }
-        return rows;
-    }
+    Rows alone(const QString& sql) { return rowsAlone(*provider, sql, serverNow); }
 
     QTemporaryDir dir;
     QString file;
@@ -93,15 +81,19 @@ TEST_F(StatementShapes, TheTerminalsStatementsGiveTheirOwnRows) {
     }
 }
 
-TEST_F(StatementShapes, StatementsThatDifferOnlyInTheirValuesShareOneShape) {
+TEST_F(StatementShapes, OneStatementOfTheCatalogueIsPreparedOnceForAllItsValues) {
     StatementCache& cache = *provider->statementCache();
-    const QString a = cache.shapeText(
-        st::board(QStringLiteral("2026/12/11"), true, QStringLiteral("03"), QStringLiteral("M0301")));
-    const QString b = cache.shapeText(
-        st::board(QStringLiteral("2026/12/10"), true, QStringLiteral("01"), QStringLiteral("M0113")));
+    const auto board = [](const char* date, const char* section, const char* machine) {
+        return rollterm::statements::board(true).bind({{u"date", QString::fromUtf8(date)},
+                                                       {u"section", QString::fromUtf8(section)},
+                                                       {u"machine", QString::fromUtf8(machine)}});
+    };
+    const QString a = cache.preparedText(board("2026/12/11", "03", "M0301"));
+    const QString b = cache.preparedText(board("2026/12/10", "01", "M0113"));
     EXPECT_FALSE(a.isEmpty());
     EXPECT_EQ(a, b);
     EXPECT_FALSE(a.contains(QStringLiteral("M0301"))) << "the values are parameters";
+    EXPECT_EQ(cache.preparedCount(), 1);
 }
 
 // Pairs of statements one after the other on the same cache: each must give its own rows.

@@ -75,27 +75,31 @@ TEST_P(TwoTerminals, ARefusedCommitLeavesNothingAndTheConnectionOutsideTheTransa
           "PRAGMA foreign_keys = ON"})
         ASSERT_TRUE(raw.exec(QLatin1String(s))) << s << raw.lastError().text().toStdString();
 
-    const WriteResult refused =
-        runWrite(a, QStringLiteral("roll save"), [&] { return insertRoll(QStringLiteral("B01-26121101")); });
-    EXPECT_EQ(refused.outcome, WriteOutcome::Failed);
-    EXPECT_FALSE(refused.reason.isEmpty());
+    const DbStatus refusedCommit = runWrite(a, QStringLiteral("roll save"), [&] {
+        return a.statusOf(insertRoll(QStringLiteral("B01-26121101")));
+    });
+    ASSERT_FALSE(refusedCommit.ok());
+    EXPECT_EQ(refusedCommit.kind(), DbErrorKind::Refused);
+    EXPECT_FALSE(refusedCommit.error().reason.isEmpty());
     EXPECT_FALSE(a.inTransaction());
     EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("7"));
 
     // The same connection writes again, committed and seen by the other terminal.
     ASSERT_TRUE(raw.exec(QStringLiteral("INSERT INTO COMMIT_RULE VALUES (1)")));
-    const WriteResult saved =
-        runWrite(a, QStringLiteral("roll save"), [&] { return insertRoll(QStringLiteral("B01-26121101")); });
-    EXPECT_TRUE(saved.committed()) << saved.reason.toStdString();
+    const DbStatus saved = runWrite(a, QStringLiteral("roll save"),
+                                    [&] { return a.statusOf(insertRoll(QStringLiteral("B01-26121101"))); });
+    EXPECT_TRUE(saved.ok()) << (saved.ok() ? std::string() : saved.error().reason.toStdString());
     EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("8"));
 }
 
 TEST_P(TwoTerminals, AFailedStatementInTheHelperRollsBackTheEarlierOne) {
-    const WriteResult r = runWrite(a, QStringLiteral("roll save"), [&] {
-        return insertRoll(QStringLiteral("B01-26121101")) && insertRoll(QStringLiteral("B01-26121101"));
+    const DbStatus r = runWrite(a, QStringLiteral("roll save"), [&] {
+        return a.statusOf(insertRoll(QStringLiteral("B01-26121101")) &&
+                          insertRoll(QStringLiteral("B01-26121101")));
     });
-    EXPECT_EQ(r.outcome, WriteOutcome::Failed);
-    EXPECT_TRUE(r.reason.contains(QStringLiteral("UNIQUE"))) << r.reason.toStdString();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.kind(), DbErrorKind::Refused);
+    EXPECT_TRUE(r.error().reason.contains(QStringLiteral("UNIQUE"))) << r.error().reason.toStdString();
     EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("7"));
     EXPECT_TRUE(insertRoll(QStringLiteral("B01-26121101"))) << "outside any transaction again";
     EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("8"));

@@ -51,7 +51,8 @@ class MemoSave : public PlantDb {
 TEST_F(MemoSave, StatementTextForOneStep) {
     EXPECT_EQ(
         memoUpdateStatement(QStringLiteral(" 먼저 염색 "), QStringLiteral("PO-1 "), QStringLiteral("C01"),
-                            QStringLiteral("3"), QStringLiteral(" 2 ")),
+                            QStringLiteral("3"), QStringLiteral(" 2 "))
+            .text(),
         QStringLiteral(" UPDATE MK_WS_STYLE SET \r\n SOYO_MEMO = '먼저 염색' \r\n WHERE PO_NO = 'PO-1' \r\n"
                        " AND COM_CODE = 'C01' \r\n AND WS_SERL = '3' \r\n AND STEP = 2 \r\n"));
 }

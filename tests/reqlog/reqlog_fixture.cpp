@@ -1,6 +1,7 @@
 #include "reqlog_fixture.h"
 
 #include "frame/db_tables.h"
+#include "support/empty_plant.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,15 +21,8 @@ std::optional<CodeFinderRow> ScriptedPopup::ShowList(CodeFinderList& list) {
 
 void PlantDb::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    DatabaseOptions o;
-    o.file = dir.filePath(QStringLiteral("plant.db"));
-    o.createFile = true; // a new, empty plant database
-    provider = std::make_unique<ConnectionProvider>(o);
-    ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openEmptyPlant(dir.filePath(QStringLiteral("plant.db")), provider));
     direct.SetConnection(*provider);
-    QSqlDatabase db = provider->Connection();
-    QString error;
-    ASSERT_TRUE(createPlantTables(db, &error)) << error.toStdString();
     exec(QStringLiteral(
         "CREATE TABLE REQ_ROWS (SEQ INTEGER PRIMARY KEY, C1, C2, C3, C4, C5, C6, C7, C8, C9, C10, "
         "C11, C12, C13, C14, C15, C16, C17, C18, C19, C20)"));

@@ -148,10 +148,10 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
     f->SS1_Click(3, 1);
     ASSERT_TRUE(v().SP4->visible);
     f->OpenLotPicker();
-    f->ssLot_Click(1, 2);
+    f->view().ssLot->onCellClick(1, 2);
     ASSERT_EQ(v().LBLLOT_NO->caption, QStringLiteral("다라-02"));
     f->OpenWorkerPicker();
-    f->SS2_Click(2, 2);
+    f->view().SS2->onCellClick(2, 2);
     ASSERT_EQ(v().LBLWORKER->caption, QStringLiteral("이영희\r\n(E002)"));
     v().OPTIPT[2]->onClick();
     messages.answer({BoxAnswer::Yes});

@@ -113,18 +113,18 @@ TEST_F(LotPickerScreen, TwentyOneLotsMakeTwoPages) {
     EXPECT_EQ(grid().activeCol, 1) << "no lot matched the present one";
     EXPECT_EQ(grid().activeRow, 1);
 
-    f->cmdLOT_MOVE_Click(1);
+    f->view().cmdLOT_MOVE[1]->onClick();
     EXPECT_EQ(v().lblLOT_PAGE->caption, QStringLiteral("2/2"));
     EXPECT_EQ(grid().leftColumn, 3);
     EXPECT_EQ(shownColumns(), (QStringList{"3", "4"}));
     EXPECT_TRUE(v().cmdLOT_MOVE[0]->enabled);
     EXPECT_FALSE(v().cmdLOT_MOVE[1]->enabled);
-    f->cmdLOT_MOVE_Click(1); // already on the last page
+    f->view().cmdLOT_MOVE[1]->onClick(); // already on the last page
     EXPECT_EQ(grid().leftColumn, 3);
-    f->cmdLOT_MOVE_Click(0);
+    f->view().cmdLOT_MOVE[0]->onClick();
     EXPECT_EQ(v().lblLOT_PAGE->caption, QStringLiteral("1/2"));
     EXPECT_EQ(grid().leftColumn, 1);
-    f->cmdLOT_MOVE_Click(0); // already on the first page
+    f->view().cmdLOT_MOVE[0]->onClick(); // already on the first page
     EXPECT_EQ(grid().leftColumn, 1);
 }
 
@@ -139,7 +139,7 @@ TEST_F(LotPickerScreen, FortyFiveLotsOpenOnThePageOfThePresentLot) {
     EXPECT_EQ(grid().activeRow, 5);
     EXPECT_TRUE(v().cmdLOT_MOVE[0]->enabled);
     EXPECT_TRUE(v().cmdLOT_MOVE[1]->enabled);
-    f->cmdLOT_MOVE_Click(1);
+    f->view().cmdLOT_MOVE[1]->onClick();
     EXPECT_EQ(v().lblLOT_PAGE->caption, QStringLiteral("3/3"));
     EXPECT_EQ(grid().cell(5, 5), QStringLiteral("L-045"));
     EXPECT_FALSE(v().cmdLOT_MOVE[1]->enabled);
@@ -172,7 +172,7 @@ TEST_F(LotPickerScreen, MoreThanSixtyLotsWarnAndAreStillAllListed) {
 TEST_F(LotPickerScreen, ATapWritesTheLotIntoThePanelAndTheOrderRow) {
     takeUpWithLots(3);
     f->OpenLotPicker();
-    f->ssLot_Click(1, 3);
+    f->view().ssLot->onCellClick(1, 3);
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-003"));
     EXPECT_EQ(v().SS->cell(ss::LOT_NO, 1), QStringLiteral("L-003"));
     EXPECT_FALSE(v().sspLot->visible);
@@ -180,11 +180,11 @@ TEST_F(LotPickerScreen, ATapWritesTheLotIntoThePanelAndTheOrderRow) {
 
     f->OpenLotPicker();
     EXPECT_EQ(grid().activeRow, 3) << "reopening lands on the lot just picked";
-    f->ssLot_Click(2, 4); // an empty cell
+    f->view().ssLot->onCellClick(2, 4); // an empty cell
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-003"));
     EXPECT_TRUE(v().SP4->visible);
     f->OpenLotPicker();
-    f->btnLot_Close_Click();
+    f->view().btnLot_Close->onClick();
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-003"));
     EXPECT_FALSE(v().sspLot->visible);
     EXPECT_TRUE(v().SP4->visible);
@@ -214,7 +214,7 @@ TEST_F(LotPickerScreen, ForAListedRollTheKeysComeFromTheListRow) {
               QStringLiteral(
                   " EXEC CHK_LOT_NO_IPHA_MULTI \r\n'0001', \r\n'PO-7', \r\n'3', \r\n'4', \r\n'2026/12/11'"));
     EXPECT_EQ(grid().activeRow, 1);
-    f->ssLot_Click(1, 2);
+    f->view().ssLot->onCellClick(1, 2);
     EXPECT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-02"));
     EXPECT_EQ(v().SS1->cell(ss1::LOT_NO, 1), QStringLiteral("L-02"));
 }
@@ -247,7 +247,7 @@ TEST_F(LotPickerScreen, SampleOrdersTypeTheirLot) {
 TEST_F(LotPickerScreen, ServerFailureOpensABlankPicker) {
     takeUpWithLots(3);
     f->OpenLotPicker();
-    f->btnLot_Close_Click();
+    f->view().btnLot_Close->onClick();
     sql(QStringLiteral("DROP TABLE MK_LOT_IPHA"));
     f->OpenLotPicker();
     ASSERT_EQ(messages.shown.size(), 1u);

@@ -144,10 +144,10 @@ TEST_F(RollCorrection, CorrectionStoresLotCounterRoomAndWorkerInRollAndOrder) {
     openFirstRoll();
     // The lot and the worker from their pickers, the counter from the keypad, room 2.
     f->OpenLotPicker();
-    f->ssLot_Click(1, 2);
+    f->view().ssLot->onCellClick(1, 2);
     ASSERT_EQ(v().LBLLOT_NO->caption, QStringLiteral("L-07"));
     f->OpenWorkerPicker();
-    f->SS2_Click(2, 2); // names in order down the first column: 김철수 (E001), 이영희 (E002)
+    f->view().SS2->onCellClick(2, 2); // names in order down the first column: 김철수 (E001), 이영희 (E002)
     ASSERT_EQ(v().LBLWORKER->caption, QStringLiteral("이영희\r\n(E002)"));
     f->LBLROLL_COUNT_Click();
     for (int digit : {9, 0, 0})
@@ -304,7 +304,7 @@ TEST_F(RollCorrection, DeletionAfterPickingAnotherLotFindsNothingAndSaysSo) {
     addLot(QStringLiteral("L-02"));
     openFirstRoll();
     f->OpenLotPicker();
-    f->ssLot_Click(1, 2);
+    f->view().ssLot->onCellClick(1, 2);
     ASSERT_EQ(v().SS1->cell(ss1::LOT_NO, 1), QStringLiteral("L-02"));
     statements.clear();
     messages.answer({BoxAnswer::Yes});

@@ -169,6 +169,28 @@ TEST_F(RollSave, QuotesInTheLotAreKeptAsText) {
     EXPECT_EQ(labels.LabelLotNo, QStringLiteral("L'7"));
 }
 
+// A lot the database cannot store as written (a damaged scan: a NUL, half a surrogate pair) is refused with
+// its box before anything is sent; the roll panel stays for another lot.
+TEST_F(RollSave, ALotTheDatabaseCannotStoreIsRefusedBeforeAnythingIsSent) {
+    takeUpFirstOrder();
+    v().LBLWEIGHT->caption = QStringLiteral("12kg");
+    const QStringList lots = {QStringLiteral("L") + QChar(0) + QStringLiteral("7"),
+                              QStringLiteral("L") + QChar(0xD800) + QStringLiteral("7")};
+    for (const QString& lot : lots) {
+        messages.clear();
+        statements.clear();
+        v().LBLLOT_NO->caption = lot;
+        f->BTNSAVE_Click();
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.last().title, QStringLiteral("Save"));
+        EXPECT_TRUE(messages.last().text.contains(QStringLiteral("cannot be stored")))
+            << messages.last().text.toStdString();
+        EXPECT_TRUE(statements.isEmpty()) << statements.join(u'|').toStdString();
+        EXPECT_EQ(rollCount(), 0);
+        EXPECT_TRUE(v().SP4->visible) << "the roll panel stays for another lot";
+    }
+}
+
 TEST_F(RollSave, RefusedInsertRollsBackAndShowsItsBox) {
     takeUpFirstOrder();
     // The database refuses the roll (a rule of the plant's database, here a trigger).

@@ -2,6 +2,7 @@
 
 #include "frame/app_error.h"
 #include "frame/number_text.h"
+#include "statements/plant_statements.h"
 #include "terminal/board_query.h"
 #include "terminal/machine_layout.h"
 #include "terminal/roll_insert.h"
@@ -64,7 +65,7 @@ TEST(MachineLayout, ColumnsByFirstCharacter) {
 }
 
 TEST(MachineLayout, QueryText) {
-    EXPECT_EQ(machineListQuery(QStringLiteral("3")),
+    EXPECT_EQ(machineListQuery(QStringLiteral("3")).text(),
               QStringLiteral(
                   " SELECT \r\n MACH_CODE, MACH_NAME AS MACH_NAME \r\n From MK_MACHINE \r\n WHERE USE_YN = "
                   "'Y' \r\n AND FT_CODE = '03' \r\n ORDER BY MACH_NAME \r\n"));
@@ -89,7 +90,9 @@ TEST(RollNumber, SequenceAfterTheHighestNumber) {
     EXPECT_THROW(nextRollSequence(QStringLiteral("12-2612110A")), AppError);
     EXPECT_EQ(rollNumber(QStringLiteral("12"), QStringLiteral("2026/12/11"), QStringLiteral("01")),
               QStringLiteral("12-26121101"));
-    EXPECT_EQ(nextRollNumberQuery(QStringLiteral("M12"), QStringLiteral("2026/12/11")),
+    EXPECT_EQ(statements::highestRollNumber()
+                  .bind({{u"machine", QStringLiteral("M12")}, {u"jobDate", QStringLiteral("2026/12/11")}})
+                  .text(),
               QStringLiteral(
                   " SELECT MAX(ROLL_NUM) \r\n FROM MK_DAYMAKE \r\n WHERE MACH_CODE = 'M12' \r\n AND JOB_DATE "
                   "= '2026/12/11' \r\n"));
@@ -152,15 +155,16 @@ TEST(RollInsert, StatementTextWithItsBlanksAndOneCrLf) {
                        "REAL_KG, IPT_CODE,  MANAGER , INS_DATE, INS_SCODE) \r\n VALUES ( '2026/12/11', "
                        "'M12', 3, 'D', '12-26121101', "
                        "'LOT-7', 24.5, 1500, 12.4, 12.31,  '03', 'E001', GETDATE(), 'E001')");
-    EXPECT_EQ(rollInsertStatement(r), expected);
-    EXPECT_EQ(rollInsertStatement(r).count(QStringLiteral("\r\n")), 1);
+    EXPECT_EQ(rollInsert(r).text(), expected);
+    EXPECT_EQ(rollInsert(r).text().count(QStringLiteral("\r\n")), 1);
     r.lotNumber = QStringLiteral("O'K");
-    EXPECT_TRUE(rollInsertStatement(r).contains(QStringLiteral("'O''K'")));
+    EXPECT_TRUE(rollInsert(r).text().contains(QStringLiteral("'O''K'")));
 }
 
 TEST(BoardQuery, ShiftAndKeysInTheText) {
     const QString day = boardQuery(QStringLiteral(" 2026/12/11 "), QStringLiteral("(Day)"),
-                                   QStringLiteral("03"), QStringLiteral(" M12 "));
+                                   QStringLiteral("03"), QStringLiteral(" M12 "))
+                            .text();
     EXPECT_TRUE(day.startsWith(
         QStringLiteral(" SELECT A.NAME_NO,  '[' + Z.STYLE_NO + '] ' + CASE WHEN Z.STYLE_NO = '샘플'  THEN")));
     EXPECT_TRUE(day.contains(QStringLiteral(
@@ -171,7 +175,8 @@ TEST(BoardQuery, ShiftAndKeysInTheText) {
     EXPECT_EQ(day.count(QStringLiteral("\r\n")), 8);
     for (const char* caption : {"(Night)", "(주)", "(Day) "}) {
         const QString q = boardQuery(QStringLiteral("2026/12/11"), QString::fromUtf8(caption),
-                                     QStringLiteral("03"), QStringLiteral("M12"));
+                                     QStringLiteral("03"), QStringLiteral("M12"))
+                              .text();
         EXPECT_TRUE(q.contains(QStringLiteral(" AND B.DAY_GUBUN = 'N' \r\n"))) << caption;
     }
 }

@@ -1,20 +1,14 @@
 #include "terminal_fixture.h"
 
 #include "frame/db_tables.h"
+#include "support/empty_plant.h"
 
 namespace rollterm::testing {
 
 void TerminalFixture::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    DatabaseOptions o;
-    o.file = dir.filePath(QStringLiteral("plant.db"));
-    o.createFile = true; // a new, empty plant database
-    provider = std::make_unique<ConnectionProvider>(o);
-    ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(openEmptyPlant(dir.filePath(QStringLiteral("plant.db")), provider));
     fixtureDb.SetConnection(*provider);
-    QSqlDatabase db = provider->Connection();
-    QString error;
-    ASSERT_TRUE(createPlantTables(db, &error)) << error.toStdString();
     startWindow();
 }
 

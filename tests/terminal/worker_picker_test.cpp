@@ -83,14 +83,14 @@ TEST_F(WorkerPickerScreen, TheFortyFirstWorkerStartsPageTwo) {
     EXPECT_FALSE(v().cmdMOVE[1]->enabled);
     EXPECT_EQ(shownColumns(), (QStringList{"2", "4", "6", "8"}));
 
-    f->cmdMOVE_Click(0);
+    f->view().cmdMOVE[0]->onClick();
     EXPECT_EQ(v().lblEMP_PAGE->caption, QStringLiteral("2/2"));
     EXPECT_EQ(grid().leftColumn, 9);
     EXPECT_EQ(shownColumns(), (QStringList{"10", "12", "14", "16"}));
     EXPECT_FALSE(v().cmdMOVE[0]->enabled);
     EXPECT_TRUE(v().cmdMOVE[1]->enabled);
 
-    f->SS2_Click(10, 1);
+    f->view().SS2->onCellClick(10, 1);
     EXPECT_EQ(v().LBLWORKER->caption, QStringLiteral("작업자040\r\n(W040)"));
     EXPECT_EQ(v().SS->cell(ss::WORK_ID, 1), QStringLiteral("W040"));
     EXPECT_FALSE(v().SP7->visible);
@@ -100,7 +100,7 @@ TEST_F(WorkerPickerScreen, TheFortyFirstWorkerStartsPageTwo) {
     EXPECT_EQ(v().lblEMP_PAGE->caption, QStringLiteral("2/2"));
     EXPECT_EQ(grid().activeCol, 10);
     EXPECT_EQ(grid().activeRow, 1);
-    f->cmdMOVE_Click(1);
+    f->view().cmdMOVE[1]->onClick();
     EXPECT_EQ(v().lblEMP_PAGE->caption, QStringLiteral("1/2"));
     EXPECT_EQ(grid().leftColumn, 1);
 }
@@ -127,7 +127,7 @@ TEST_F(WorkerPickerScreen, EmptyAndCodeCellsChooseNobody) {
     takeUpOrder();
     for (auto [col, row] : {std::pair{2, 5}, {1, 2}, {3, 1}, {2, 0}}) {
         f->OpenWorkerPicker();
-        f->SS2_Click(col, row);
+        f->view().SS2->onCellClick(col, row);
         EXPECT_EQ(v().LBLWORKER->caption, QStringLiteral("김철수\r\n(E001)")) << col << "," << row;
         EXPECT_EQ(v().SS->cell(ss::WORK_ID, 1), QStringLiteral("E001"));
         EXPECT_FALSE(v().SP7->visible);
@@ -144,9 +144,9 @@ TEST_F(WorkerPickerScreen, TeamButtonsSwitchTheListedTeam) {
     teamOf(45);
     takeUpOrder();
     f->OpenWorkerPicker();
-    f->cmdMOVE_Click(0);
+    f->view().cmdMOVE[0]->onClick();
     statements.clear();
-    f->cmdWORKER_TEAM_Click(7);
+    f->view().cmdWORKER_TEAM[7]->onClick();
     EXPECT_FALSE(v().cmdWORKER_TEAM[7]->visible);
     for (int i = 1; i <= 6; ++i)
         EXPECT_TRUE(v().cmdWORKER_TEAM[i]->visible) << i;
@@ -159,7 +159,7 @@ TEST_F(WorkerPickerScreen, TeamButtonsSwitchTheListedTeam) {
     EXPECT_EQ(shownColumns(), (QStringList{"2", "4", "6", "8"}));
     EXPECT_EQ(grid().activeCol, 0) << "the present worker is not in this team";
 
-    f->cmdWORKER_TEAM_Click(4); // nobody in team 3021
+    f->view().cmdWORKER_TEAM[4]->onClick(); // nobody in team 3021
     EXPECT_EQ(listedWorkers(), 0);
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_TRUE(v().cmdWORKER_TEAM[7]->visible);
@@ -171,7 +171,7 @@ TEST_F(WorkerPickerScreen, ServerFailureKeepsTheListShown) {
     takeUpOrder();
     f->OpenWorkerPicker();
     sql(QStringLiteral("DROP TABLE TCFUSER"));
-    f->cmdWORKER_TEAM_Click(2);
+    f->view().cmdWORKER_TEAM[2]->onClick();
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.last(),
               (MessageBox{QStringLiteral("Server Error"), kServerErrorText, BoxIcon::Error, BoxButtons::Ok}));
@@ -186,7 +186,7 @@ TEST_F(WorkerPickerScreen, ForAListedRollTheChoiceGoesIntoTheListRow) {
     f->SS1_Click(1, 1);
     f->OpenWorkerPicker();
     EXPECT_EQ(f->workerPicker().target(), PickerTarget::ListRow);
-    f->SS2_Click(2, 3);
+    f->view().SS2->onCellClick(2, 3);
     EXPECT_EQ(v().SS1->cell(ss1::INS_SCODE, 1), QStringLiteral("W002"));
     EXPECT_EQ(v().LBLWORKER->caption, QStringLiteral("작업자002\r\n(W002)"));
     EXPECT_EQ(v().SS->cell(ss::WORK_ID, 1), QStringLiteral("E001")) << "the board's row is left alone";

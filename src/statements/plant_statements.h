@@ -1,0 +1,41 @@
+#pragma once
+// The catalogue of the terminal's statements: each a named template holding the statement's exact text, with
+// a typed place for each value. The routines bind their values by name and hand the result to the database
+// access; nothing takes a statement's text apart again.
+
+#include "statements/statement_template.h"
+
+namespace rollterm::statements {
+
+// Section selection: the section's machines. {t:section}: the two-digit section code.
+const StatementTemplate& machineList();
+// The machine's work-order board of a production date and shift ({d:date}, {t:section}, {t:machine}).
+const StatementTemplate& board(bool dayShift);
+// The machine's highest roll number of a production date ({t:machine}, {d:jobDate}).
+const StatementTemplate& highestRollNumber();
+// Whether a roll number is stored ({t:rollNumber}).
+const StatementTemplate& rollNumberCount();
+// One knitted roll into MK_DAYMAKE.
+const StatementTemplate& rollInsert();
+// The correction of a listed roll, and of its order's room, lot and worker.
+const StatementTemplate& rollCorrection();
+const StatementTemplate& orderCorrection();
+// The deletion of a listed roll.
+const StatementTemplate& rollDeletion();
+// The shift's production list of a machine ({d:date}, {t:shift}, {t:section}, {t:machine}).
+const StatementTemplate& shiftList();
+// The server's clock, "YYYY-MM-DD HH:MM:SS" (order closing goes by it).
+const StatementTemplate& serverTime();
+// The closing of a work order.
+const StatementTemplate& orderClosing();
+// The lots of an order (the plant's routine CHK_LOT_NO_IPHA_MULTI).
+const StatementTemplate& lotList();
+// The workers of a team ({t:team}).
+const StatementTemplate& workerList();
+// The label fields of a stored roll, for a reprint ({t:rollNumber}).
+const StatementTemplate& rollLabel();
+
+// The requirement log's memo of one order step ({n:step}).
+const StatementTemplate& memoUpdate();
+
+} // namespace rollterm::statements

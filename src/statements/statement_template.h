@@ -1,0 +1,36 @@
+#pragma once
+// One of the plant's statements as a named template: its exact T-SQL text with a typed place for each value,
+// written {t:name} for a text, {d:name} for a date, {n:name} for a number. Binding gives the statement with
+// its values; how each value is written or bound follows from its type alone (StatementValue).
+
+#include "frame/statement_value.h"
+
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace rollterm {
+
+class StatementTemplate {
+  public:
+    // Throws AppError for a malformed place ({x:...}, an unclosed brace): a fault of the catalogue itself.
+    StatementTemplate(QString name, const QString& text);
+
+    const QString& name() const { return name_; }
+    // The values by their names; every place of the template takes the value of its name (a name may stand
+    // in several places). Throws AppError when a place's value is missing or a value has no place.
+    BoundStatement bind(std::initializer_list<std::pair<QStringView, QString>> values) const;
+
+  private:
+    struct Place {
+        QString name;
+        ValueKind kind;
+    };
+    QString name_;
+    std::vector<QString> pieces_;
+    std::vector<Place> places_;
+};
+
+} // namespace rollterm
