@@ -368,7 +368,7 @@ int settledConnections(uint16_t port, int expected) {
 // Every reopen gives the old connection back to the driver whole: no handle or socket is left behind, and Qt's
 // ODBC driver logs nothing about handles it could not free. Each way a connection is found lost: a link the
 // server dropped, a statement that gave the connection up, and a link that stops answering (held) both under a
-// statement and under the first attempt to reopen it.
+// statement and under the first attempt to reopen it, and an address that refuses the reopen.
 TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
@@ -403,6 +403,12 @@ TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
             EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "no login while held";
             relay.setMode(Direction::Up, Mode::Cut);
             relay.setMode(Direction::Down, Mode::Pass);
+        },
+        [&] {
+            relay.stop(); // the server's address refuses connections: the reopen itself fails
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3));
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "no login while refused";
+            relay.start();
         },
     };
     for (size_t round = 0; round < std::size(ways); ++round) {

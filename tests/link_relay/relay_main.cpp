@@ -10,6 +10,7 @@
 #include "link_relay.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdio>
