@@ -85,11 +85,12 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         port = server->start();
     }
 
+    // A connection to the server, or through a link relay listening on `via`.
     std::unique_ptr<ConnectionProvider> connect(const QString& password = QStringLiteral("knit"),
-                                                int statementTimeoutSeconds = 30) {
+                                                int statementTimeoutSeconds = 30, uint16_t via = 0) {
         DatabaseOptions o;
         o.driver = QStringLiteral("odbc");
-        o.port = port;
+        o.port = via ? via : port;
         o.statementTimeoutSeconds = statementTimeoutSeconds;
         o.tdsVersion = QString::fromLatin1(GetParam());
         auto p = std::make_unique<ConnectionProvider>(o);
@@ -373,16 +374,8 @@ TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
     const uint16_t relayPort = relay.start();
-    DatabaseOptions o;
-    o.driver = QStringLiteral("odbc");
-    o.port = relayPort;
-    o.statementTimeoutSeconds = 2;
-    o.tdsVersion = QString::fromLatin1(GetParam());
-    ConnectionProvider p(o);
-    p.Server = QStringLiteral("127.0.0.1");
-    p.UserId = QStringLiteral("terminal");
-    p.Password = QStringLiteral("knit");
-    p.Database = QStringLiteral("KNITPROD");
+    const std::unique_ptr<ConnectionProvider> linked = connect(QStringLiteral("knit"), 2, relayPort);
+    ConnectionProvider& p = *linked;
     ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
     DbAccess access;
     access.SetConnection(p);
@@ -429,16 +422,8 @@ TEST_P(FreeTds, ALinkHeldOrCutAtTheCommitFailsAsThePlantMeetsIt) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
     const uint16_t relayPort = relay.start();
-    DatabaseOptions o;
-    o.driver = QStringLiteral("odbc");
-    o.port = relayPort;
-    o.statementTimeoutSeconds = 2;
-    o.tdsVersion = QString::fromLatin1(GetParam());
-    ConnectionProvider p(o);
-    p.Server = QStringLiteral("127.0.0.1");
-    p.UserId = QStringLiteral("terminal");
-    p.Password = QStringLiteral("knit");
-    p.Database = QStringLiteral("KNITPROD");
+    const std::unique_ptr<ConnectionProvider> linked = connect(QStringLiteral("knit"), 2, relayPort);
+    ConnectionProvider& p = *linked;
     ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
     DbAccess access;
     access.SetConnection(p);
