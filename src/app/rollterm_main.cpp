@@ -16,6 +16,7 @@
 #include "labels/roll_label_fields.h"
 #include "scale/scale_link.h"
 #include "terminal/frmfac.h"
+#include "terminal/rolls_in_doubt.h"
 #include "terminal/terminal_startup.h"
 #include "ui/frame_timing_probe.h"
 #include "ui/qt_message_service.h"
@@ -143,12 +144,14 @@ int main(int argc, char** argv) {
 
     RollLabelFields labelFields;
     LabelLedger ledger(settings.stateDir);
+    RollsInDoubt rollsInDoubt(settings.stateDir);
     ui::QtTextMeasurer measurer;
     ui::TerminalServicesQt platform(*provider, messages, clock, labelFields, settings, &ledger);
     TerminalServices services{clock, messages, *provider, measurer, settings, labelFields};
     services.labelWindow = platform.labelWindow();
     services.requirementLog = platform.requirementLog();
     services.labelLedger = &ledger;
+    services.rollsInDoubt = &rollsInDoubt;
     services.localAddress = [&settings] { return localIpv4Address(settings.networkInterface); };
 
     if (settings.registerDataSource)

@@ -7,6 +7,7 @@
 #include "frame/tsql_dialect.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -16,6 +17,8 @@
 #include <QVariant>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -85,6 +88,13 @@ QString fieldText(const QVariant& v) {
     return v.toString();
 }
 
+// The device and inode of a file; nothing when it cannot be read (removed).
+std::optional<std::pair<unsigned long long, unsigned long long>> fileIdentity(const QString& path) {
+    struct stat st{};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return std::make_pair(static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino));
+}
+
 // A statement on one log line.
 QString oneLine(const QString& sql) {
     return sql.simplified();
@@ -106,6 +116,16 @@ bool tdsVersionBelow71(const QString& version) {
     return major < 7 || (major == 7 && minor < 1);
 }
 } // namespace
+
+QString freeTdsValue(const QString& value) {
+    if (!value.contains(u'}')) return u'{' + value + u'}';
+    if (!value.contains(u';') && !value.startsWith(u'{')) return value;
+    // Both a "}" and a ";" (or a leading "{"): only braces can carry it. Literally, as FreeTDS 1.3 reads it,
+    // unless it holds "};", which that version cannot read at all; then in the standard form (braces doubled)
+    // that FreeTDS 1.4 and later read.
+    if (!value.contains(QStringLiteral("};"))) return u'{' + value + u'}';
+    return odbcBraced(value);
+}
 
 ConnectionProvider::ConnectionProvider(DatabaseOptions options)
     : options_(std::move(options)),
@@ -132,22 +152,32 @@ QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
         if (!Password.isEmpty())
             s += u"PWD=" + (withPassword ? odbcBraced(Password) : QStringLiteral("****")) + u';';
     } else {
-        // Every site value in braces: a password may hold ";" or "}". Timeout is FreeTDS's query timeout
-        // (seconds a statement waits for the server), so a hung server cannot freeze the panel.
-        const QString login = u"UID=" + odbcBraced(UserId) + u";PWD=" +
-                              (withPassword ? odbcBraced(Password) : QStringLiteral("****")) + u';';
+        // Every site value in the form FreeTDS reads back unchanged: a password may hold ";", "{" or "}".
+        // Timeout is FreeTDS's query timeout (seconds a statement waits for the server), so a hung server
+        // cannot freeze the panel.
+        const QString login = u"UID=" + freeTdsValue(UserId) + u";PWD=" +
+                              (withPassword ? freeTdsValue(Password) : QStringLiteral("****")) + u';';
         if (!options_.dataSource.isEmpty())
             // The registered data source names the server, port, protocol version, database and charset.
             s = u"DSN=" + options_.dataSource + u';' + login;
         else
-            s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + odbcBraced(Server) + u";PORT=" +
-                QString::number(options_.port) + u";DATABASE=" + odbcBraced(Database) + u';' + login +
+            s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + freeTdsValue(Server) + u";PORT=" +
+                QString::number(options_.port) + u";DATABASE=" + freeTdsValue(Database) + u';' + login +
                 u"TDS_Version=" + options_.tdsVersion + u";ClientCharset=UTF-8;Encryption=" +
                 options_.encryption + u';';
         if (options_.statementTimeoutSeconds > 0)
             s += u"Timeout=" + QString::number(options_.statementTimeoutSeconds) + u';';
     }
     return s + options_.connectOptions;
+}
+
+QString ConnectionProvider::qtOdbcDatabaseName(const QString& text) const {
+    // Qt's ODBC driver takes the text as it stands when it holds "DRIVER=" or "SERVER=" anywhere (a password
+    // may), and puts "DSN=" before it otherwise.
+    if (options_.dataSource.isEmpty() || text.contains(QStringLiteral("DRIVER="), Qt::CaseInsensitive) ||
+        text.contains(QStringLiteral("SERVER="), Qt::CaseInsensitive))
+        return text;
+    return text.mid(4);
 }
 
 QString ConnectionProvider::describeConnection() const {
@@ -186,8 +216,7 @@ bool ConnectionProvider::Open() {
         // Qt's ODBC driver puts "DSN=" before a text without DRIVER= or SERVER=, so a data source goes
         // without it. The driver gets the text with its terminating NUL counted: the text ends with a
         // separator, or the last value would arrive with a NUL on it.
-        const QString text = odbcConnectionString(true);
-        db.setDatabaseName(options_.dataSource.isEmpty() ? text : text.mid(4));
+        db.setDatabaseName(qtOdbcDatabaseName(odbcConnectionString(true)));
         QString connectOptions =
             QStringLiteral("SQL_ATTR_ODBC_VERSION=SQL_OV_ODBC3;SQL_ATTR_LOGIN_TIMEOUT=10");
         if (options_.statementTimeoutSeconds > 0)
@@ -207,6 +236,7 @@ bool ConnectionProvider::Open() {
     }
     lost_ = false;
     everOpened_ = true;
+    rememberPlantFile();
     qCDebug(lcDb).noquote() << "plant database open:" << describeConnection();
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
     if (!odbc) prepareSqliteConnection(db);
@@ -216,6 +246,24 @@ bool ConnectionProvider::Open() {
         cache_ = std::make_unique<StatementCache>(
             db, [this] { return serverClock_ ? serverClock_() : QDateTime(); });
     return true;
+}
+
+void ConnectionProvider::rememberPlantFile() {
+    openFile_.reset();
+    if (options_.driver != u"sqlite") return;
+    if (const auto id = fileIdentity(options_.file)) openFile_ = FileIdentity{id->first, id->second};
+}
+
+bool ConnectionProvider::plantFileUnchanged() {
+    if (!openFile_) return true;
+    const auto id = fileIdentity(options_.file);
+    if (id && id->first == openFile_->device && id->second == openFile_->inode) return true;
+    lastError_ = QStringLiteral("the plant database file %1 was %2 under the running terminal; nothing is read "
+                                "or written until that file is back or the terminal restarts")
+                     .arg(QFileInfo(options_.file).absoluteFilePath(),
+                          id ? QStringLiteral("replaced by another file") : QStringLiteral("removed"));
+    qCCritical(lcDb).noquote() << lastError_;
+    return false;
 }
 
 QSqlDatabase ConnectionProvider::Connection() const {
@@ -291,6 +339,7 @@ bool DbAccess::connectionReady(const QString& sql) {
     if (statementObserver) statementObserver(sql);
     lastLost_ = false;
     ConnectionProvider& p = provider();
+    if (!p.plantFileUnchanged()) return fail(QStringLiteral("statement"), p.lastError(), false, sql);
     if (inTransaction_) {
         // Inside a transaction a lost connection is not reopened: what ran before it would be gone.
         if (p.isLost() || !p.isOpen())
@@ -492,6 +541,7 @@ bool DbAccess::serverTransactions() const {
 bool DbAccess::BeginTrans() {
     lastLost_ = false;
     ConnectionProvider& p = provider();
+    if (!p.plantFileUnchanged()) return fail(QStringLiteral("begin transaction"), p.lastError(), false);
     if (!p.reopenIfLost()) return fail(QStringLiteral("reopening the connection"), p.lastError(), true);
     QSqlDatabase db = p.Connection();
     if (p.options().driver == u"sqlite") {
@@ -520,6 +570,8 @@ bool DbAccess::CommitTrans() {
         inTransaction_ = false;
         return true;
     }
+    // A plant file replaced since the transaction began: what it wrote goes nowhere the plant will see.
+    if (!provider().plantFileUnchanged()) return fail(QStringLiteral("commit"), provider().lastError(), false);
     QSqlDatabase db = provider().Connection();
     if (!db.commit()) return transactionFailed(QStringLiteral("commit"), db);
     inTransaction_ = false;

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rollterm {
@@ -50,6 +51,12 @@ struct DatabaseOptions {
 // in a password or a name cannot end the value early.
 QString odbcBraced(const QString& value);
 
+// Puts a value into a connection string for the FreeTDS driver so that FreeTDS reads it back unchanged. FreeTDS
+// 1.3 (Debian 12) takes a braced value literally up to the first "};" and does not undo doubled braces, FreeTDS
+// 1.4 and later do: a value with a "}" therefore goes without braces where it can (no ";", no leading "{"),
+// which every version reads alike; a value without "}" goes in braces.
+QString freeTdsValue(const QString& value);
+
 class ConnectionProvider {
   public:
     explicit ConnectionProvider(DatabaseOptions options);
@@ -68,6 +75,11 @@ class ConnectionProvider {
     // A statement failed because the link to the server is gone: the next statement reopens it first.
     void markLost(const QString& reason);
     bool isLost() const { return lost_; }
+    // Embedded engine: whether the plant file at its path is still the file the connection has open. A file
+    // removed or replaced under the running terminal (a restored copy, a mistaken move) is not written into:
+    // the rows would be lost with the unlinked file, or split between two plants. False (logged, with the
+    // file named, and in lastError()) until the same file is back or the terminal restarts.
+    bool plantFileUnchanged();
     // A driver message with the password, if it appears, masked; for the log and messages.
     QString masked(const QString& text) const;
     QSqlDatabase Connection() const;
@@ -87,12 +99,20 @@ class ConnectionProvider {
 
   private:
     QString odbcConnectionString(bool withPassword) const;
+    void rememberPlantFile();
+    // The text for Qt's ODBC driver, which may put "DSN=" before it.
+    QString qtOdbcDatabaseName(const QString& text) const;
 
     DatabaseOptions options_;
     QString connectionName_;
     QString lastError_;
     bool lost_ = false;
     bool everOpened_ = false;
+    // The embedded plant file the connection opened: its device and inode (none over ODBC).
+    struct FileIdentity {
+        unsigned long long device = 0, inode = 0;
+    };
+    std::optional<FileIdentity> openFile_;
     std::unique_ptr<StatementTranslator> translator_;
     std::unique_ptr<StatementCache> cache_;
     std::function<QDateTime()> serverClock_;

@@ -1,11 +1,9 @@
 #include "labels/label_ledger.h"
 
 #include "frame/log_categories.h"
+#include "frame/state_file.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
-#include <QtGlobal>
 
 namespace rollterm {
 
@@ -13,15 +11,10 @@ LabelLedger::LabelLedger(QString stateDir)
     : dir_(std::move(stateDir)), path_(QDir(dir_).filePath(QLatin1String(kFileName))) {}
 
 QStringList LabelLedger::waiting() const {
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists())
-            qCWarning(lcLabels, "label ledger %s cannot be read: %s", qPrintable(path_),
-                      qPrintable(file.errorString()));
-        return {};
-    }
+    const std::optional<QByteArray> content = readStateFile(path_, lcLabels(), "label ledger");
+    if (!content) return {};
     QStringList rolls;
-    for (const QByteArray& line : file.readAll().split('\n')) {
+    for (const QByteArray& line : content->split('\n')) {
         const QString roll = QString::fromUtf8(line).trimmed();
         if (!roll.isEmpty() && !rolls.contains(roll)) rolls << roll;
     }
@@ -47,21 +40,10 @@ bool LabelLedger::remove(const QString& rollNumber) {
 }
 
 bool LabelLedger::write(const QStringList& rolls) {
-    // A whole new file each time: a power cut leaves either the old or the new ledger, never half of one.
-    if (!QDir().mkpath(dir_)) {
-        qCWarning(lcLabels, "label ledger folder %s cannot be created", qPrintable(dir_));
-        return false;
-    }
-    QSaveFile file(path_);
     QByteArray content;
     for (const QString& roll : rolls)
         content += roll.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        qCWarning(lcLabels, "label ledger %s cannot be written: %s", qPrintable(path_),
-                  qPrintable(file.errorString()));
-        return false;
-    }
-    return true;
+    return writeStateFile(dir_, path_, content, lcLabels(), "label ledger");
 }
 
 } // namespace rollterm

@@ -75,6 +75,7 @@ void FRMFAC::OPTIPT_Click(int i) {
 void FRMFAC::openPrintWindow() {
     if (s_.labelWindow) s_.labelWindow->showModal();
     RefreshWaitingLabels();
+    RefreshRollsInDoubt();
 }
 
 void FRMFAC::wireEvents() {

@@ -29,6 +29,7 @@
 namespace rollterm {
 
 struct RollRecord;
+class RollsInDoubt;
 
 // Measures how wide a caption is drawn (for the worker name's one- or two-line rule).
 class TextMeasurer {
@@ -48,6 +49,7 @@ struct TerminalServices {
     ScaleConnection* scale = nullptr;         // the scale link, reopened at each activation
     LabelWindow* labelWindow = nullptr;       // the print window FRMPRT
     LabelLedger* labelLedger = nullptr;       // labels that did not print, waiting for the printer
+    RollsInDoubt* rollsInDoubt = nullptr;     // saves whose commit lost the link and could not be decided
     WindowHost* requirementLog = nullptr;     // the requirement log window FJFQ0107
     std::function<QString()> localAddress;    // the terminal's IPv4 address
     std::function<void()> registerDataSource; // the reporting data source, registered at start-up
@@ -136,6 +138,8 @@ class FRMFAC {
 
     // Labels waiting for the printer (the start panel's reminder).
     void RefreshWaitingLabels();
+    // The start panel's notice of the rolls in doubt, with their count (hidden when there are none).
+    void RefreshRollsInDoubt();
     void BTNLABELWAIT_Click();
 
     // Form state, read by the ui and the tests; only the window's own routines change it.
@@ -169,6 +173,8 @@ class FRMFAC {
     bool refusedForBadValue(const QString& title, std::initializer_list<const BoundStatement*> statements);
     // After a save whose commit lost the link: whether the roll is stored, told to the operator.
     bool rollStoredAfterLostLink(const RollRecord& r);
+    // A save whose outcome could not be decided: into the ledger of rolls in doubt, and the operator is told.
+    void keepRollInDoubt(const RollRecord& r);
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }
     // The pickers write back to the listed roll while its correction buttons show, else to the order.
     PickerTarget pickerTargetNow() const;

@@ -18,6 +18,7 @@ void FRMFAC::Form_Load() {
     showPanels({view_.SP1});
     view_.SP7->visible = false;
     RefreshWaitingLabels();
+    RefreshRollsInDoubt();
 
     const QDate today = s_.clock.now().date();
     view_.LBLDATE->caption = today.toString(QStringLiteral("yyyy / MM / dd"));

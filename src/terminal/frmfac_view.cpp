@@ -142,6 +142,10 @@ FrmfacView::FrmfacView() {
     BTNLABELWAIT = b.pictureButton(QStringLiteral("BTNLABELWAIT"), SP1, px(16, 292, 570, 60), {},
                                    Rgb{235, 170, 40}, kInk);
     BTNLABELWAIT->visible = false;
+    // Over the lower edge of the title picture, above the waiting labels: rolls in doubt outrank all else here.
+    PICDOUBT = b.make(ElementKind::Picture, QStringLiteral("PICDOUBT"), SP1, px(16, 222, 570, 60));
+    PICDOUBT->face = Face{{}, Rgb{200, 70, 60}, kWhite};
+    PICDOUBT->visible = false;
 
     // SP2: exit panel.
     SP2 = b.panel(QStringLiteral("SP2"), Picture1, panelArea);

@@ -49,6 +49,7 @@ struct FrmfacView {
     Element* LBLCONN;
     Element* LBLCONN_ENG;
     Element* BTNLABELWAIT; // labels waiting for the printer: shown with their count, a tap prints them
+    Element* PICDOUBT;     // rolls in doubt (save outcome not decided): shown with their count
 
     // SP2: exit panel.
     Element* SP2;

@@ -8,6 +8,7 @@
 #include "terminal/board_query.h"
 #include "terminal/roll_store.h"
 #include "terminal/roll_weight.h"
+#include "terminal/rolls_in_doubt.h"
 
 namespace rollterm {
 namespace {
@@ -129,13 +130,49 @@ bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
                     QStringLiteral("The server connection was lost: roll ") + r.rollNumber +
                         QStringLiteral(" was not saved. Please try again.     "));
     else
+        keepRollInDoubt(r);
+    return false;
+}
+
+void FRMFAC::keepRollInDoubt(const RollRecord& r) {
+    // The outcome could not be decided: the roll goes into the ledger with every value written for it, so that
+    // it can be settled by its stored row. The operator does not enter it again (it may be stored already).
+    RollInDoubt d;
+    d.rollNumber = r.rollNumber;
+    d.machineCode = r.machineCode;
+    d.jobDate = r.jobDate;
+    d.shiftCode = r.shiftCode;
+    d.orderSerial = r.orderSerial;
+    d.lotNumber = r.lotNumber;
+    d.rollCount = r.rollCount;
+    d.rpm = r.rpm;
+    d.billedWeight = r.billedWeight;
+    d.scaleWeight = r.scaleWeight;
+    d.inspectionRoom = r.inspectionRoom;
+    d.workerCode = r.workerCode;
+    d.when = s_.clock.now();
+    const bool kept = s_.rollsInDoubt && s_.rollsInDoubt->add(d);
+    if (kept) {
+        saveMessage(s_.messages,
+                    QStringLiteral("서버 연결이 끊어져 단번 ") + r.rollNumber +
+                        QStringLiteral(" 의 저장 여부를 확인할 수 없습니다.  단말기가 이 롤을 보관하고 연결이 "
+                                       "돌아오면 확인합니다.  다시 입력하지 마십시오.     "),
+                    QStringLiteral("The server connection was lost: could not check whether roll ") +
+                        r.rollNumber +
+                        QStringLiteral(" was saved. The terminal keeps this roll and will settle it once the "
+                                       "connection is back. Do not enter it again.     "));
+    } else {
+        // Without a ledger to keep it, the roll is left to the operator, as before.
+        qCCritical(lcTerminal).noquote() << "roll" << r.rollNumber << "machine" << r.machineCode
+                                         << "is in doubt and could not be kept in the ledger";
         saveMessage(
             s_.messages,
             QStringLiteral("서버 연결이 끊어져 단번 ") + r.rollNumber +
                 QStringLiteral(" 의 저장 여부를 확인할 수 없습니다.  생산 목록을 확인하여 주십시오.     "),
             QStringLiteral("The server connection was lost: could not check whether roll ") + r.rollNumber +
                 QStringLiteral(" was saved. Please check the shift list.     "));
-    return false;
+    }
+    RefreshRollsInDoubt();
 }
 
 void FRMFAC::BTNCANCEL_Click() {

@@ -9,18 +9,27 @@
 #include "support/log_capture.h"
 #include "support/test_files.h"
 
+#include "link_relay.h"
 #include "odbc_config.h"
 #include "tds_test_server.h"
 #include "tds_wire.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
-
+#include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
+
 #include <algorithm>
+#include <functional>
+#include <iterator>
+
+#include <unistd.h>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -92,13 +101,14 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         port = server->start();
     }
 
+    // A connection to the server, or through a link relay listening on `via`.
     std::unique_ptr<ConnectionProvider> connect(const QString& password = QStringLiteral("knit"),
-                                                int statementTimeoutSeconds = 30,
+                                                int statementTimeoutSeconds = 30, uint16_t via = 0,
                                                 const QString& encryption = QStringLiteral("request")) {
         DatabaseOptions o;
         o.encryption = encryption;
         o.driver = QStringLiteral("odbc");
-        o.port = port;
+        o.port = via ? via : port;
         o.statementTimeoutSeconds = statementTimeoutSeconds;
         o.tdsVersion = QString::fromLatin1(GetParam());
         auto p = std::make_unique<ConnectionProvider>(o);
@@ -176,6 +186,44 @@ TEST_P(FreeTds, RefusedLoginFailsTheOpenWithoutAnError) {
     auto p = connect();
     EXPECT_FALSE(p->Open());
     EXPECT_TRUE(p->lastError().contains(u"account is disabled")) << p->lastError().toStdString();
+}
+
+// Passwords with the characters that end or brace a value in a connection string, blanks and Korean text: each
+// logs in over FreeTDS with exactly its own text, and never shows in the log, not even when it is refused.
+TEST_P(FreeTds, EveryCharacterOfAPasswordLogsInAndNeverReachesTheLog) {
+    const QStringList passwords{
+        QStringLiteral("kn}it"),   QStringLiteral("kn}}it"),  QStringLiteral("knit}"),
+        QStringLiteral("}knit"),   QStringLiteral("{knit"),   QStringLiteral("kn{it}"),
+        QStringLiteral("kn;it"),   QStringLiteral("kn=it"),   QStringLiteral("kn'it"),
+        QStringLiteral(" kn it "), QStringLiteral("뜨개질 암호"), QStringLiteral("a;b}c"),
+        QStringLiteral("{a}b;c"),  QStringLiteral("DRIVER=x}"), QStringLiteral("x;SERVER=y}")};
+    for (const QString& password : passwords) {
+        SCOPED_TRACE(password.toStdString());
+        ServerSettings s;
+        s.plantFile = file;
+        s.password = password;
+        TdsTestServer own(s);
+        LogCapture log;
+        {
+            DatabaseOptions o;
+            o.driver = QStringLiteral("odbc");
+            o.port = own.start();
+            o.tdsVersion = QString::fromLatin1(GetParam());
+            for (const bool right : {false, true}) {
+                ConnectionProvider p(o);
+                p.Server = QStringLiteral("127.0.0.1");
+                p.UserId = QStringLiteral("terminal");
+                p.Password = right ? password : password + u'x';
+                p.Database = QStringLiteral("KNITPROD");
+                EXPECT_EQ(p.Open(), right) << p.lastError().toStdString();
+                if (!right) continue;
+                DbAccess access;
+                access.SetConnection(p);
+                EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT 7")), Rows{{QStringLiteral("7")}});
+            }
+        }
+        EXPECT_FALSE(log.all().contains(password)) << log.all().toStdString();
+    }
 }
 
 TEST_P(FreeTds, KoreanTextArrivesAndComesBackByteForByte) {
@@ -413,7 +461,7 @@ TEST_P(FreeTds, AServerThatRequiresEncryptionTakesOnlyEncryptedLogins) {
     TdsTestServer strict(s);
     port = strict.start();
     for (const QString& encryption : {QStringLiteral("request"), QStringLiteral("require")}) {
-        auto p = connect(QStringLiteral("knit"), 30, encryption);
+        auto p = connect(QStringLiteral("knit"), 30, 0, encryption);
         EXPECT_EQ(p->Open(), !atTds70()) << encryption.toStdString() << ": " << p->lastError().toStdString();
         if (atTds70()) {
             EXPECT_FALSE(p->lastError().isEmpty());
@@ -429,7 +477,7 @@ TEST_P(FreeTds, ATerminalThatRequiresEncryptionRefusesAServerWithoutIt) {
     s.plantFile = file;
     TdsTestServer plain(s);
     port = plain.start();
-    auto p = connect(QStringLiteral("knit"), 30, QStringLiteral("require"));
+    auto p = connect(QStringLiteral("knit"), 30, 0, QStringLiteral("require"));
     EXPECT_FALSE(p->Open());
     EXPECT_FALSE(p->lastError().isEmpty());
     EXPECT_TRUE(plain.records().empty() || plain.records().front().kind != u"batch")
@@ -437,6 +485,147 @@ TEST_P(FreeTds, ATerminalThatRequiresEncryptionRefusesAServerWithoutIt) {
     auto requesting = connect();
     EXPECT_TRUE(requesting->Open()) << "requested, not required: the plain server is used";
     EXPECT_EQ(plain.encryptedLogins().back(), false);
+}
+
+
+// The terminal's own connections to the server at `port`: TCP sockets of this process whose far end is that port
+// (the server's side of each session, in this process too, is not counted).
+int connectionsTo(uint16_t port) {
+    QSet<QString> inodes;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System)) {
+        char target[64] = {};
+        const QByteArray path = "/proc/self/fd/" + fd.toLatin1();
+        if (::readlink(path.constData(), target, sizeof target - 1) > 0 && qstrncmp(target, "socket:[", 8) == 0)
+            inodes << QString::fromLatin1(target + 8).chopped(1);
+    }
+    QFile tcp(QStringLiteral("/proc/self/net/tcp"));
+    if (!tcp.open(QIODevice::ReadOnly)) return -1;
+    int n = 0;
+    for (const QByteArray& line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 10 || !f[2].contains(':')) continue;
+        const bool toServer = f[2].split(':')[1].toUInt(nullptr, 16) == port;
+        if (toServer && inodes.contains(QString::fromLatin1(f[9]))) ++n;
+    }
+    return n;
+}
+
+// Settles within two seconds.
+int settledConnections(uint16_t port, int expected) {
+    QElapsedTimer t;
+    t.start();
+    int n = connectionsTo(port);
+    while (n != expected && t.elapsed() < 2000) {
+        QThread::msleep(20);
+        n = connectionsTo(port);
+    }
+    return n;
+}
+
+// Every reopen gives the old connection back to the driver whole: no handle or socket is left behind, and Qt's
+// ODBC driver logs nothing about handles it could not free. Each way a connection is found lost: a link the
+// server dropped, a statement that gave the connection up, and a link that stops answering (held) both under a
+// statement and under the first attempt to reopen it, and an address that refuses the reopen.
+TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
+    using namespace rollterm::linkrelay;
+    LinkRelay relay(port);
+    const uint16_t relayPort = relay.start();
+    const std::unique_ptr<ConnectionProvider> linked = connect(QStringLiteral("knit"), 2, relayPort);
+    ConnectionProvider& p = *linked;
+    ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
+    DbAccess access;
+    access.SetConnection(p);
+    ASSERT_EQ(rowsOf(access, QStringLiteral("SELECT 1")), Rows{{QStringLiteral("1")}});
+    ASSERT_EQ(connectionsTo(relayPort), 1);
+    LogCapture log;
+    const std::function<void()> ways[] = {
+        [&] {
+            server->stop();
+            server->start();
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "the dropped link is found";
+        },
+        [&] { p.markLost(QStringLiteral("given up by the test")); },
+        [&] {
+            relay.setMode(Direction::Up, Mode::Hold);
+            relay.setMode(Direction::Down, Mode::Hold);
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3));
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "no login while held";
+            relay.setMode(Direction::Up, Mode::Cut);
+            relay.setMode(Direction::Down, Mode::Pass);
+        },
+        [&] {
+            relay.stop(); // the server's address refuses connections: the reopen itself fails
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3));
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "no login while refused";
+            relay.start();
+        },
+    };
+    for (size_t round = 0; round < std::size(ways); ++round) {
+        SCOPED_TRACE(round);
+        ways[round]();
+        EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT 3")), Rows{{QStringLiteral("3")}});
+        EXPECT_EQ(settledConnections(relayPort, 1), 1) << "one connection, however often it was reopened";
+    }
+    EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")}));
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(u"Unable to free") || line.contains(u"Unable to disconnect"))
+            << line.toStdString();
+}
+
+// The link between the terminal and the server, commanded by the test: passing, held past the statement bound,
+// and cut exactly when the commit request travels.
+TEST_P(FreeTds, ALinkHeldOrCutAtTheCommitFailsAsThePlantMeetsIt) {
+    using namespace rollterm::linkrelay;
+    LinkRelay relay(port);
+    const uint16_t relayPort = relay.start();
+    const std::unique_ptr<ConnectionProvider> linked = connect(QStringLiteral("knit"), 2, relayPort);
+    ConnectionProvider& p = *linked;
+    ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
+    DbAccess access;
+    access.SetConnection(p);
+
+    // (a) A passing link: answers as without it.
+    EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT MACH_NAME FROM MK_MACHINE WHERE MACH_CODE = 'M0301'")),
+              Rows{{QStringLiteral("A01")}});
+    EXPECT_GT(relay.bytesDelivered(Direction::Down), 0);
+
+    // (b) The answers held longer than the statement bound: the statement fails at its bound, and the next
+    // statement, on a link that passes again, runs on a reopened connection.
+    {
+        LogCapture log;
+        relay.setMode(Direction::Down, Mode::Hold);
+        EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE"), 1, 3));
+        EXPECT_TRUE(access.lastError().contains(u"Timeout expired")) << access.lastError().toStdString();
+        relay.setMode(Direction::Down, Mode::Pass);
+        EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT 5")), Rows{{QStringLiteral("5")}});
+        EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")}))
+            << log.all().toStdString();
+        EXPECT_FALSE(log.all().contains(u"Unable to free") || log.all().contains(u"Unable to disconnect"))
+            << "the connection given up is freed whole\n"
+            << log.all().toStdString();
+    }
+
+    // (c) The link cut exactly as the commit request travels: the outcome is unknown to the terminal (the
+    // server never saw the commit, and rolled the transaction back with the session).
+    {
+        const QString commit = QStringLiteral("COMMIT TRANSACTION");
+        relay.setModeAt(Direction::Up,
+                        QByteArray(reinterpret_cast<const char*>(commit.utf16()), commit.size() * 2), Mode::Cut);
+        const DbStatus r = runWrite(access, QStringLiteral("roll save"), [&] {
+            return access.statusOf(access.Execute(QStringLiteral(
+                "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
+                "THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_DATE, INS_SCODE) VALUES ('2026/12/11', "
+                "'M0301', 1, 'D', 'A01-26121140', 'L-100', 24, 1500, 20, 19.9, '01', 'E001', GETDATE(), "
+                "'E001')")));
+        });
+        EXPECT_TRUE(relay.markReached(Direction::Up));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.kind(), DbErrorKind::OutcomeUnknown) << r.error().reason.toStdString();
+        EXPECT_EQ(fileRows(file, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121140'")),
+                  Rows{{QStringLiteral("0")}});
+        EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT @@TRANCOUNT")), Rows{{QStringLiteral("0")}})
+            << "the next statement runs on a new connection, outside any transaction";
+    }
 }
 
 TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {

@@ -98,9 +98,18 @@ TEST(ConnectionProvider, UnknownDriverRaisesAnError) {
     EXPECT_THROW(p.Open(), AppError);
 }
 
-TEST(ConnectionProvider, EverySiteValueGoesInBracesWithItsClosingBracesDoubled) {
+// FreeTDS 1.3 reads a braced value literally up to the first "};" (doubled braces stay doubled): each site value
+// goes in the form it reads back unchanged (the logins themselves are tried over FreeTDS in db_freetds_tests).
+TEST(ConnectionProvider, EverySiteValueGoesInTheFormFreeTdsReadsBackUnchanged) {
     EXPECT_EQ(odbcBraced(QStringLiteral("a;b}c")), QStringLiteral("{a;b}}c}"));
     EXPECT_EQ(odbcBraced(QString()), QStringLiteral("{}"));
+    const std::pair<const char*, const char*> forms[] = {
+        {"knit", "{knit}"},     {"kn;it", "{kn;it}"},   {"{knit", "{{knit}"}, {"", "{}"},
+        {"kn}it", "kn}it"},     {"knit}", "knit}"},     {"}}", "}}"},         {"a=b}", "a=b}"},
+        {"a;b}c", "{a;b}c}"},   {"{a}", "{{a}}"},       {"x};y", "{x}};y}"},
+    };
+    for (const auto& [value, form] : forms)
+        EXPECT_EQ(freeTdsValue(QString::fromUtf8(value)), QString::fromUtf8(form)) << value;
     DatabaseOptions o;
     o.driver = QStringLiteral("odbc");
     o.statementTimeoutSeconds = 25;
@@ -111,7 +120,7 @@ TEST(ConnectionProvider, EverySiteValueGoesInBracesWithItsClosingBracesDoubled) 
     p.Password = QStringLiteral("x");
     EXPECT_EQ(p.describeConnection(),
               QStringLiteral(
-                  "DRIVER={FreeTDS};SERVER={PLANT-SQL01};PORT=1433;DATABASE={KNIT}}PROD};UID={knit;term};"
+                  "DRIVER={FreeTDS};SERVER={PLANT-SQL01};PORT=1433;DATABASE=KNIT}PROD;UID={knit;term};"
                   "PWD=****;TDS_Version=7.4;ClientCharset=UTF-8;Encryption=request;Timeout=25;"));
 }
 

@@ -24,6 +24,7 @@ void TerminalFixture::startWindow() {
     s.localAddress = [this] { return address; };
     s.labelWindow = labelWindow;
     s.labelLedger = labelLedger;
+    s.rollsInDoubt = rollsInDoubt;
     f = std::make_unique<FRMFAC>(s);
     f->Form_Load();
     f->Form_Activate();

@@ -6,6 +6,7 @@
 #include "support/recording_messages.h"
 #include "support/test_clock.h"
 #include "terminal/frmfac.h"
+#include "terminal/rolls_in_doubt.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,7 @@ class TerminalFixture : public ::testing::Test {
     QString address = QStringLiteral("192.168.10.150");
     LabelWindow* labelWindow = nullptr;
     LabelLedger* labelLedger = nullptr;
+    RollsInDoubt* rollsInDoubt = nullptr;
     TerminalSettings settings;
 };
 

@@ -6,6 +6,8 @@
 #include "support/log_capture.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 using namespace rollterm;
@@ -23,6 +25,8 @@ class WriteFailure : public AfterRoll {
   protected:
     void SetUp() override {
         AfterRoll::SetUp();
+        doubt = std::make_unique<RollsInDoubt>(dir.filePath(QStringLiteral("state")));
+        rollsInDoubt = doubt.get();
         useFileLabelWindow();
         addOrder({});
     }
@@ -39,6 +43,7 @@ class WriteFailure : public AfterRoll {
                 .arg(table, event));
         rawSql(QStringLiteral("PRAGMA foreign_keys = ON"));
     }
+    std::unique_ptr<RollsInDoubt> doubt;
     void acceptCommitsAgain() { rawSql(QStringLiteral("INSERT INTO COMMIT_RULE VALUES (1)")); }
     void takeUpAndWeigh(const QString& weight = QStringLiteral("12.31kg")) {
         chooseMachine();
@@ -231,6 +236,14 @@ TEST_F(WriteFailure, TheLastNumberOfTheDayTakenByTheOtherTerminalIsRefusedWithTh
 
 TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOperatorIsTold) {
     const QString file = dir.filePath(QStringLiteral("plant.db"));
+    // The check after the lost commit cannot be answered: the plant file goes away just as the check is asked.
+    const auto record = f->terminalDb()->statementObserver;
+    const auto awayAtTheCheck = [&, record](const QString& sql) {
+        record(sql);
+        if (sql.contains(u"SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM") && QFile::exists(file)) {
+            ASSERT_TRUE(QFile::rename(file, file + u".away"));
+        }
+    };
     struct Case {
         const char* name;
         std::function<void()> dropLink; // what happens to the commit on its way
@@ -256,13 +269,18 @@ TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOpe
         {"the server cannot be reached to check",
          [&] {
              provider->Connection().close();
-             ASSERT_TRUE(QFile::rename(file, file + u".away"));
+             f->terminalDb()->statementObserver = awayAtTheCheck;
          },
-         [&] { ASSERT_TRUE(QFile::rename(file + u".away", file)); }, 0, 0,
+         [&] {
+             ASSERT_TRUE(QFile::rename(file + u".away", file));
+             f->terminalDb()->statementObserver = record;
+         },
+         0, 0,
          QStringLiteral(
-             "서버 연결이 끊어져 단번 12-26121101 의 저장 여부를 확인할 수 없습니다.  생산 목록을 "
-             "확인하여 주십시오.     \r\n\r\nThe server connection was lost: could not check whether "
-             "roll 12-26121101 was saved. Please check the shift list.     ")},
+             "서버 연결이 끊어져 단번 12-26121101 의 저장 여부를 확인할 수 없습니다.  단말기가 이 롤을 "
+             "보관하고 연결이 돌아오면 확인합니다.  다시 입력하지 마십시오.     \r\n\r\nThe server "
+             "connection was lost: could not check whether roll 12-26121101 was saved. The terminal keeps "
+             "this roll and will settle it once the connection is back. Do not enter it again.     ")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,7 +301,89 @@ TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOpe
         EXPECT_EQ(labelFiles(), c.labels);
         EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("after the lost connection")}))
             << log.all().toStdString();
+        // Only a roll whose outcome is undecided is kept in doubt, with every value written for it, and the
+        // start panel shows it.
+        const QList<RollInDoubt> kept = doubt->entries();
+        const bool undecided = c.text.contains(u"keeps this roll");
+        ASSERT_EQ(kept.size(), undecided ? 1 : 0);
+        EXPECT_EQ(v().PICDOUBT->visible, undecided);
+        if (!undecided) continue;
+        const RollInDoubt& r = kept[0];
+        EXPECT_EQ((QStringList{r.rollNumber, r.machineCode, r.jobDate, r.shiftCode, r.orderSerial, r.lotNumber,
+                               r.rollCount, r.rpm, r.inspectionRoom, r.workerCode}),
+                  (QStringList{QStringLiteral("12-26121101"), QStringLiteral("M12"), QStringLiteral("2026/12/11"),
+                               QStringLiteral("D"), QStringLiteral("1"), QStringLiteral("L-01"),
+                               QStringLiteral("1500"), QStringLiteral("24.5"), QStringLiteral("04"),
+                               QStringLiteral("E001")}))
+            << "the values of the insert that was sent";
+        EXPECT_TRUE(writes().value(0).contains(u"'L-01', 24.5, 1500,")) << writes().value(0).toStdString();
+        EXPECT_FLOAT_EQ(float(r.scaleWeight), 12.31f);
+        EXPECT_GT(r.billedWeight, 0);
+        EXPECT_EQ(r.when, clock.now());
+        EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("12-26121101"), QStringLiteral("rolls in doubt")}));
+        EXPECT_EQ(v().PICDOUBT->face.lines.value(1),
+                  QStringLiteral("1 ROLL(S) IN DOUBT - KEPT BY THE TERMINAL UNTIL SETTLED"));
     }
+}
+
+// The embedded plant file moved away under the running terminal, with nothing, another plant file or a file that
+// is no database in its place: a save stops with its failure box and a log line naming the file, announces
+// nothing, prints nothing and writes into no file. Once the file is back, saves go on.
+TEST_F(WriteFailure, APlantFileRemovedOrReplacedUnderTheTerminalStopsTheSave) {
+    const QString file = dir.filePath(QStringLiteral("plant.db"));
+    const QString other = dir.filePath(QStringLiteral("other-plant.db"));
+    rawSql(QStringLiteral("VACUUM INTO '%1'").arg(other)); // another plant file: a copy, as a restored backup
+    const auto rollsIn = [](const QString& path) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
+        db.setDatabaseName(path);
+        QString n;
+        {
+            QSqlQuery q(db);
+            if (db.open() && q.exec(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")) && q.next())
+                n = q.value(0).toString();
+        }
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("look"));
+        return n;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> replace; // what is put where the plant file was
+        const char* says;
+    } cases[] = {
+        {"removed", [] {}, "was removed"},
+        {"replaced by another plant file", [&] { ASSERT_TRUE(QFile::copy(other, file)); }, "was replaced"},
+        {"replaced by a file that is no database",
+         [&] {
+             QFile junk(file);
+             ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write("not a database\n");
+         },
+         "was replaced"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        takeUpAndWeigh();
+        ASSERT_TRUE(QFile::rename(file, file + u".kept"));
+        c.replace();
+        LogCapture log;
+        f->BTNSAVE_Click();
+        EXPECT_TRUE(log.has("rollterm.db", {QFileInfo(file).absoluteFilePath(), QString::fromLatin1(c.says)}))
+            << log.all().toStdString();
+        EXPECT_FALSE(log.has("rollterm.terminal", {QStringLiteral("roll saved")}));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.last(), kSaveFailed);
+        EXPECT_EQ(labelFiles(), 0);
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::rename(file + u".kept", file));
+        EXPECT_EQ(committedRolls(), QStringLiteral("0"));
+        EXPECT_EQ(rollsIn(other), QStringLiteral("0")) << "nothing went into the other plant file";
+    }
+    takeUpAndWeigh();
+    f->BTNSAVE_Click();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    EXPECT_EQ(committedRolls(), QStringLiteral("1")) << "the plant file back in its place is written again";
+    EXPECT_EQ(labelFiles(), 1);
 }
 
 TEST_F(WriteFailure, AClosedConnectionIsReopenedByTheNextAction) {
