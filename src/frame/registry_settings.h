@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <map>
+#include <variant>
+#include <vector>
 
 namespace rollterm {
 
@@ -43,6 +45,37 @@ struct TerminalSettings {
 };
 
 TerminalSettings readTerminalSettings(const QString& configDir);
+
+// What a setting's value must look like; the check and the terminal's start flag values that cannot be meant.
+enum class SettingKind {
+    Text,     // free text (a driver name may hold blanks)
+    Word,     // one word: no blanks
+    Path,     // a file or folder: no blanks
+    Printer,  // file:DIR, zpl:HOST:PORT, zpl:/dev/..., cups:QUEUE
+    Choice,   // one of the words in `choices`
+    Port,     // a TCP port, 1 to 65535
+    Seconds,  // a whole number of seconds, 0 or more
+    Flag,     // 0 or 1
+    Password, // typed on the keypad exactly as it stands: never shown
+};
+using SettingField =
+    std::variant<QString TerminalSettings::*, int TerminalSettings::*, bool TerminalSettings::*>;
+
+// One row per terminal setting: the one list the terminal reads, the check knows, and the sample registry.ini
+// and the README's table explain (a test holds them together). Its default is the TerminalSettings field's.
+struct TerminalSetting {
+    const char* name;
+    SettingField field;
+    SettingKind kind;
+    const char* choices = ""; // Choice: the words allowed, separated by blanks
+};
+const std::vector<TerminalSetting>& terminalSettingTable();
+// The default of a setting as registry.ini would spell it; empty text when it has none.
+QString settingDefaultText(const TerminalSetting& setting);
+
+// Values in registry.ini that cannot be meant, one line each ("PRINTER: ..."): text after a value, blanks in
+// a folder name, blanks around the exit password, a word that is none of the choices, a port that is none.
+QStringList settingValueProblems(const QString& configDir);
 
 // Names in the [VQCONF_VIZA] section of registry.ini that are neither installation values nor terminal
 // settings (a misspelt setting is otherwise silently left at its default).
