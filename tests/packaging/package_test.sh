@@ -42,9 +42,10 @@ for f in usr/bin/rollterm usr/bin/rollterm-siteconf \
   [ -e "$root/$f" ] || fail "$f is not in the package"
 done
 # The demo tools have a package of their own: a production panel goes without them.
+demo_files=$(dpkg-deb -c "$demo_deb")
 for f in usr/bin/rollterm-scalesim usr/bin/rollterm-demo-plant; do
   [ ! -e "$root/$f" ] || fail "$f is in the terminal's package"
-  dpkg-deb -c "$demo_deb" | grep -q " \./$f\$" || fail "$f is not in the demo package"
+  grep -q " \./$f\$" <<< "$demo_files" || fail "$f is not in the demo package"
 done
 dpkg-deb -e "$deb" "$work/control"
 grep -qx /etc/rollterm/registry.ini "$work/control/conffiles" || fail "registry.ini is no configuration file"

@@ -19,7 +19,9 @@ descendants() {
 # The terminal started by the kiosk wrapper (the only one this script started).
 terminal_of_kiosk() {
   local p
-  for p in $(descendants "$kiosk_pid"); do [ "$(cat /proc/$p/comm 2>/dev/null)" = rollterm ] && echo "$p"; done
+  for p in $(descendants "$kiosk_pid"); do
+    if [ "$(cat /proc/$p/comm 2>/dev/null)" = rollterm ]; then echo "$p"; fi
+  done
 }
 cleanup() {
   if [ -n "${kiosk_pid:-}" ]; then
