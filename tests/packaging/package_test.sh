@@ -125,7 +125,10 @@ if [ "$(id -u)" = 0 ] && ! dpkg-query -W -f='${Status}' rollterm 2>/dev/null | g
   systemctl enable rollterm.service > /dev/null 2>&1 || true
   dpkg --purge rollterm-demo rollterm > "$work/purge.log" 2>&1 || { cat "$work/purge.log"; fail "dpkg --purge"; }
   installed_here=0
-  left=$(find /etc /usr /var/lib /run -xdev \( -name '*rollterm*' -o -lname '*rollterm*' \) 2>/dev/null | grep -v '^/var/lib/dpkg/info' || true)
+  # (Serial port lock files in /run/lock belong to the test's simulated scale, not to the packages.)
+  rm -f /run/lock/LCK.._tmp_rollterm-panel.*
+  left=$(find /etc /usr /var/lib /run -xdev \( -name '*rollterm*' -o -lname '*rollterm*' \) -not -path '/run/lock/*' \
+         2>/dev/null | grep -v '^/var/lib/dpkg/info' || true)
   echo "--- left after purge (find): ${left:-nothing}"
   echo "--- dpkg -S rollterm: $(dpkg -S rollterm 2>&1 | head -3)"
   [ -z "$left" ] || fail "purge left: $left"
