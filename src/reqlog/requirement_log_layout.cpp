@@ -109,11 +109,11 @@ void FJFQ0107::buildElements() {
     BTNEXIT->geometry = {13710, kRowTop1, 1350, 960};
     // On a panel without a keyboard, the reset (F4) and the memo save (F3) are buttons too, left of Search.
     BTNINIT = form_.add(ElementKind::Button, QStringLiteral("BTNINIT"), xPanel1);
-    BTNINIT->caption = QStringLiteral("초기화 (F4)");
-    BTNINIT->geometry = {colD, kRowTop2, 900, kRowHeight};
+    BTNINIT->caption = QStringLiteral("초기화 F4");
+    BTNINIT->geometry = {colD, kRowTop2, 1000, kRowHeight};
     BTNSAVE = form_.add(ElementKind::Button, QStringLiteral("BTNSAVE"), xPanel1);
-    BTNSAVE->caption = QStringLiteral("전달사항 저장 (F3)");
-    BTNSAVE->geometry = {colD + 960, kRowTop2, 1420, kRowHeight};
+    BTNSAVE->caption = QStringLiteral("전달사항 저장 F3");
+    BTNSAVE->geometry = {colD + 1050, kRowTop2, 1530, kRowHeight};
 
     // The grid and the totals.
     xPanel2 = panel(QStringLiteral("xPanel2"), {45, 1320, 15150, 9630});
