@@ -16,22 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace rollterm {
 namespace {
 
 using testing::runProgram;
 
 const QByteArray kPassword = "pw-SECRET-4619";
-
-// The checks look with the rights of the user running the tests (root in CI); the service's user may not
-// exist on a build machine.
-QString currentUser() {
-    const passwd* account = ::getpwuid(::geteuid());
-    return account ? QString::fromLocal8Bit(account->pw_name) : QString();
-}
 
 QString program(const QString& name) {
     const QString dir = qEnvironmentVariable("ROLLTERM_BIN_DIR");
@@ -92,7 +82,7 @@ class InstallationCheck : public ::testing::Test {
     }
     testing::ProgramRun check() {
         return runProgram(program(QStringLiteral("rollterm")),
-                          {"--check", "--check-user", currentUser(), "--config-dir", cfg}, {},
+                          {"--check", "--check-user", testing::currentUser(), "--config-dir", cfg}, {},
                           testing::withoutDisplay(), 60000);
     }
     // The line of one item.
@@ -162,7 +152,7 @@ TEST_F(InstallationCheck, AMissingConfigurationOrSiteFileIsNamed) {
     EXPECT_TRUE(lineOf(run, "site file").contains(u"VQCONF_VIZA.DAT")) << run.out.toStdString();
 
     run = runProgram(program(QStringLiteral("rollterm")),
-                     {"--check", "--check-user", currentUser(), "--config-dir", cfg + "/nowhere"});
+                     {"--check", "--check-user", testing::currentUser(), "--config-dir", cfg + "/nowhere"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(lineOf(run, "configuration folder").startsWith(u"FAIL  ")) << run.out.toStdString();
 }
