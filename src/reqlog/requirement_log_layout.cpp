@@ -110,10 +110,10 @@ void FJFQ0107::buildElements() {
     // On a panel without a keyboard, the reset (F4) and the memo save (F3) are buttons too, left of Search.
     BTNINIT = form_.add(ElementKind::Button, QStringLiteral("BTNINIT"), xPanel1);
     BTNINIT->caption = QStringLiteral("초기화 F4");
-    BTNINIT->geometry = {colD, kRowTop2, 1000, kRowHeight};
+    BTNINIT->geometry = {colD, kRowTop2, 930, kRowHeight};
     BTNSAVE = form_.add(ElementKind::Button, QStringLiteral("BTNSAVE"), xPanel1);
     BTNSAVE->caption = QStringLiteral("전달사항 저장 F3");
-    BTNSAVE->geometry = {colD + 1050, kRowTop2, 1530, kRowHeight};
+    BTNSAVE->geometry = {colD + 975, kRowTop2, 1620, kRowHeight};
 
     // The grid and the totals.
     xPanel2 = panel(QStringLiteral("xPanel2"), {45, 1320, 15150, 9630});
