@@ -111,9 +111,11 @@ void FJFQ0107::buildElements() {
     BTNINIT = form_.add(ElementKind::Button, QStringLiteral("BTNINIT"), xPanel1);
     BTNINIT->caption = QStringLiteral("초기화 F4");
     BTNINIT->geometry = {colD, kRowTop2, 930, kRowHeight};
+    BTNINIT->fontSize = 8.5; // one row high: the caption and its key on one line
     BTNSAVE = form_.add(ElementKind::Button, QStringLiteral("BTNSAVE"), xPanel1);
     BTNSAVE->caption = QStringLiteral("전달사항 저장 F3");
     BTNSAVE->geometry = {colD + 975, kRowTop2, 1620, kRowHeight};
+    BTNSAVE->fontSize = 8.5;
 
     // The grid and the totals.
     xPanel2 = panel(QStringLiteral("xPanel2"), {45, 1320, 15150, 9630});
