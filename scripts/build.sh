@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Configures and builds rollterm into build/ (or $BUILD_DIR). Extra arguments go to CMake.
+# Configures and builds rollterm into build/ (or $BUILD_DIR). Extra arguments go to CMake. JOBS sets the
+# number of parallel compilations (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@"
-cmake --build "$build_dir" -j "$(nproc)"
+cmake --build "$build_dir" -j "${JOBS:-$(nproc)}"

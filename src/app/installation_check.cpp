@@ -17,6 +17,13 @@
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -39,14 +46,54 @@ class Report {
     bool allGood_ = true;
 };
 
-// A folder the terminal writes into: it must exist (or be creatable) and take a new file.
-QString writableFolderProblem(const QString& folder) {
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A folder the terminal writes into, looked at without touching it: it must take new files, or, where it
+// does not exist yet, the terminal must be able to make it at its first use (its nearest existing parent
+// takes new folders). The text is the OK detail or the reason of the failure.
+struct FolderState {
+    bool usable;
+    QString text;
+};
+FolderState writableFolder(const QString& folder) {
     const QFileInfo info(folder);
-    if (info.exists() && !info.isDir()) return QStringLiteral("%1 is not a folder").arg(folder);
-    if (!info.exists() && !QDir().mkpath(folder)) return QStringLiteral("%1 cannot be created").arg(folder);
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".rollterm-check-XXXXXX")));
-    if (!probe.open()) return QStringLiteral("%1 is not writable (%2)").arg(folder, probe.errorString());
-    return {};
+    const QByteArray path = QFile::encodeName(folder);
+    if (info.exists()) {
+        if (!info.isDir()) return {false, QStringLiteral("%1 is not a folder").arg(folder)};
+        if (::access(path.constData(), W_OK | X_OK) != 0)
+            return {false, QStringLiteral("%1 is not writable (%2)").arg(folder, systemError(errno))};
+        return {true, QStringLiteral("%1 is writable").arg(folder)};
+    }
+    QString parent = QFileInfo(folder).absolutePath();
+    while (!QFileInfo::exists(parent) && parent != QDir::rootPath())
+        parent = QFileInfo(parent).absolutePath();
+    if (!QFileInfo(parent).isDir() || ::access(QFile::encodeName(parent).constData(), W_OK | X_OK) != 0)
+        return {false, QStringLiteral("%1 does not exist and cannot be made in %2 (%3)")
+                           .arg(folder, parent, systemError(errno))};
+    return {true, QStringLiteral("%1 does not exist yet; the terminal makes it in %2").arg(folder, parent)};
+}
+
+// The processes that hold a serial port open (the running terminal, most often), as "1234 (rollterm)";
+// empty text when none is found among the processes this user may look at.
+QString portHolders(const QString& device) {
+    const QString target = QFileInfo(device).canonicalFilePath();
+    if (target.isEmpty()) return {};
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    const QDir proc(QStringLiteral("/proc"));
+    QStringList holders;
+    for (const QString& pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == self || !pid.front().isDigit()) continue;
+        const QDir fds(proc.filePath(pid + QStringLiteral("/fd")));
+        const QFileInfoList open = fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot);
+        if (std::none_of(open.begin(), open.end(),
+                         [&target](const QFileInfo& fd) { return fd.symLinkTarget() == target; }))
+            continue;
+        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
+        const QString name =
+            comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+        holders << QStringLiteral("%1 (%2)").arg(pid, name);
+    }
+    return holders.join(QStringLiteral(", "));
 }
 
 bool checkSiteFile(const QString& configDir, Report& r) {
@@ -73,11 +120,13 @@ void checkSettings(const QString& configDir, const TerminalSettings& s, Report& 
         return;
     }
     const QStringList unknown = unknownSettingNames(configDir);
-    if (!unknown.isEmpty()) {
+    const QStringList problems = settingValueProblems(configDir);
+    if (!unknown.isEmpty())
         r.fail(QStringLiteral("settings"),
                QStringLiteral("unknown settings in %1: %2").arg(file, unknown.join(QStringLiteral(", "))));
-        return;
-    }
+    for (const QString& problem : problems)
+        r.fail(QStringLiteral("settings"), problem);
+    if (!unknown.isEmpty() || !problems.isEmpty()) return;
     r.ok(QStringLiteral("settings"),
          QStringLiteral("%1DB_DRIVER=%2, SCALE_DEVICE=%3, PRINTER=%4, STATE_DIR=%5")
              .arg(info.exists() ? QString() : QStringLiteral("no registry.ini, defaults: "), s.databaseDriver,
@@ -256,7 +305,13 @@ void checkScale(const TerminalSettings& s, const CheckOptions& options, Report& 
     correction.visible = false;
     ScaleLink link(s.scaleDevice, ScaleElements{&conn, &connEng, &weight, &correction});
     if (!link.Rs232Conn()) {
-        r.fail(item, QStringLiteral("the port %1 does not open").arg(s.scaleDevice));
+        const QString holders = portHolders(s.scaleDevice);
+        if (holders.isEmpty())
+            r.fail(item, QStringLiteral("the port %1 does not open").arg(s.scaleDevice));
+        else
+            r.fail(item, QStringLiteral("the port %1 does not open; it is held by %2 (a running terminal: stop "
+                                        "it with systemctl stop rollterm to check the scale)")
+                             .arg(s.scaleDevice, holders));
         return;
     }
     const QDeadlineTimer deadline(options.scaleWaitMs);
@@ -275,12 +330,8 @@ void checkPrinter(const TerminalSettings& s, Report& r) {
     const qsizetype colon = s.printer.indexOf(u':');
     const QString kind = s.printer.left(colon);
     if (colon > 0 && (kind == u"file" || kind == u"png" || kind == u"pdf")) {
-        const QString folder = s.printer.mid(colon + 1);
-        const QString problem = writableFolderProblem(folder);
-        if (problem.isEmpty())
-            r.ok(item, QStringLiteral("label folder %1 is writable").arg(folder));
-        else
-            r.fail(item, QStringLiteral("label folder: ") + problem);
+        const FolderState folder = writableFolder(s.printer.mid(colon + 1));
+        r.line(folder.usable, item, QStringLiteral("label folder ") + folder.text);
         return;
     }
     try {
@@ -312,14 +363,41 @@ bool checkInstallation(const QString& configDir, QTextStream& out, const CheckOp
     if (site) checkDatabase(configDir, settings, r);
     checkScale(settings, options, r);
     checkPrinter(settings, r);
-    const QString ledgerProblem = writableFolderProblem(settings.stateDir);
-    if (ledgerProblem.isEmpty())
-        r.ok(QStringLiteral("state folder"), QStringLiteral("%1 is writable, %2 label(s) waiting")
-                                                 .arg(settings.stateDir)
-                                                 .arg(LabelLedger(settings.stateDir).count()));
+    const FolderState state = writableFolder(settings.stateDir);
+    if (state.usable)
+        r.ok(QStringLiteral("state folder"),
+             QStringLiteral("%1, %2 label(s) waiting").arg(state.text).arg(LabelLedger(settings.stateDir).count()));
     else
-        r.fail(QStringLiteral("state folder"), ledgerProblem);
+        r.fail(QStringLiteral("state folder"), state.text);
     return r.allGood();
+}
+
+bool takeRightsOf(const QString& user, QTextStream& out) {
+    Report r(out);
+    const QString item = QStringLiteral("user");
+    const QByteArray name = user.toLocal8Bit();
+    const passwd* account = ::getpwnam(name.constData());
+    if (!account) {
+        r.fail(item, QStringLiteral("no user %1 on this machine (the package creates it); checked with the "
+                                    "rights of the user running the check")
+                         .arg(user));
+        return false;
+    }
+    const uid_t uid = account->pw_uid;
+    const gid_t gid = account->pw_gid;
+    if (::geteuid() != uid) {
+        if (::geteuid() != 0) {
+            r.fail(item, QStringLiteral("the service runs as %1: run the check as root or as %1").arg(user));
+            return false;
+        }
+        // The groups of /etc/group (dialout, lp, ...), as the service's unit gives them too.
+        if (::initgroups(name.constData(), gid) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) {
+            r.fail(item, QStringLiteral("cannot take the rights of %1 (%2)").arg(user, systemError(errno)));
+            return false;
+        }
+    }
+    r.ok(item, QStringLiteral("checked with the rights of %1, as the service runs").arg(user));
+    return true;
 }
 
 } // namespace rollterm

@@ -12,6 +12,7 @@
 #include "frame/data_source_registration.h"
 
 #include "frame/local_address.h"
+#include "frame/log_categories.h"
 #include "frame/registry_settings.h"
 #include "labels/roll_label_fields.h"
 #include "scale/scale_link.h"
@@ -21,12 +22,21 @@
 #include "ui/frame_timing_probe.h"
 #include "ui/qt_message_service.h"
 #include "ui/terminal_services_qt.h"
+#include "ui/panel_scale.h"
 #include "ui/terminal_window.h"
 #include "ui/view_binder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
+#include <QScreen>
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <string>
+#include <vector>
 
 using namespace rollterm;
 
@@ -98,10 +108,16 @@ TerminalCommandLine readCommandLine(int argc, char** argv) {
         QStringLiteral("Check the installation without a display: configuration folder, site file, settings, "
                        "database and its tables, scale, printer, state folder; one line per item, OK or the "
                        "reason. Exit status 0 when everything is OK, 1 otherwise."));
+    const QCommandLineOption checkUserOpt(
+        QStringLiteral("check-user"),
+        QStringLiteral("With --check: the user whose rights are checked (default %1, the service's user; "
+                       "run as root, the check takes that user's rights).")
+            .arg(QLatin1String(kServiceUser)),
+        QStringLiteral("user"), QLatin1String(kServiceUser));
     // The geometry needs no screen, database or lock.
     const QCommandLineOption dumpOpt(QStringLiteral("dump-geometry"),
                                      QStringLiteral("Print the main window's element places and end."));
-    parser.addOptions({configOpt, windowedOpt, lockOpt, checkOpt, dumpOpt});
+    parser.addOptions({configOpt, windowedOpt, lockOpt, checkOpt, checkUserOpt, dumpOpt});
     cli::parseOrExit(parser, withoutWindowSystemOptions(QCoreApplication::arguments()));
     if (!parser.positionalArguments().isEmpty()) {
         cli::printError(
@@ -117,27 +133,88 @@ TerminalCommandLine readCommandLine(int argc, char** argv) {
     if (parser.isSet(dumpOpt)) std::exit(dumpGeometry());
     if (parser.isSet(checkOpt)) {
         QTextStream out(stdout);
-        std::exit(checkInstallation(line.configDir, out) ? 0 : 1);
+        const bool rights = takeRightsOf(parser.value(checkUserOpt), out);
+        const bool installation = checkInstallation(line.configDir, out);
+        std::exit(rights && installation ? 0 : 1);
     }
     return line;
+}
+
+// The 1024 x 768 design fills a panel of another resolution through Qt's own scaling, which covers captions,
+// keys, boxes and taps alike. Qt takes its scale only when the program starts, so the terminal, having read
+// the output's size, starts itself again (same process, same arguments) with the scale set. A scale set by
+// the administrator (QT_SCALE_FACTOR) is kept as it is.
+void restartScaledToPanel(const std::vector<std::string>& arguments) {
+    if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) return;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize output = screen->size();
+    const QString factor = ui::panelScaleSetting(output);
+    if (factor.isEmpty()) return;
+    qCInfo(lcTerminal).noquote() << QStringLiteral("output %1 x %2: the screen is scaled by %3")
+                                      .arg(output.width())
+                                      .arg(output.height())
+                                      .arg(factor);
+    qputenv("QT_SCALE_FACTOR", factor.toLatin1());
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    qCWarning(lcTerminal).noquote() << "the terminal could not restart itself scaled to the output:"
+                                  << qt_error_string(errno) << "; it is shown at 1024 x 768";
+}
+
+// The exit status of a refused panel; the service does not start the terminal again for it.
+constexpr int kScreenTooSmall = 4;
+
+// A panel smaller than the 1024 x 768 screen is refused with a message, in the log too.
+bool refusedAsTooSmall(MessageService& messages) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !ui::panelTooSmall(screen->size())) return false;
+    const QSize output = screen->size();
+    qCCritical(lcTerminal).noquote()
+        << QStringLiteral("the screen is %1 x %2, smaller than the terminal's 1024 x 768: set the panel's "
+                          "resolution to 1024 x 768 or more")
+               .arg(output.width())
+               .arg(output.height());
+    const QString size = QStringLiteral("%1 x %2").arg(output.width()).arg(output.height());
+    messages.ok(QStringLiteral("Warning"),
+                texts::bilingual(QStringLiteral("화면 해상도(%1)가 너무 작습니다. 1024 x 768 이상으로 설정하여 "
+                                                "주십시오.     ")
+                                     .arg(size),
+                                 QStringLiteral("The screen (%1) is smaller than 1024 x 768. Please set the panel "
+                                                "to 1024 x 768 or more.     ")
+                                     .arg(size)),
+                BoxIcon::Warning);
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    useJournalPriorities();
     const TerminalCommandLine line = readCommandLine(argc, argv);
+    const std::vector<std::string> arguments(argv, argv + argc);
 
     QApplication app(argc, argv);
+    if (!line.windowed) restartScaledToPanel(arguments);
     QApplication::setFont(ui::elementFont(10, false));
     ui::FrameTimingProbe::installIfAsked(&app); // ROLLTERM_FRAME_TIMING=1: input to screen times in the log
     const QString configDir = line.configDir;
 
     SystemClock clock;
     ui::QtMessageService messages;
+    if (!line.windowed && refusedAsTooSmall(messages)) return kScreenTooSmall;
     SingleInstanceGuard guard(line.lockDir);
     if (!checkSingleInstance(guard, messages)) return 3;
 
     const TerminalSettings settings = readTerminalSettings(configDir);
+    // Values that cannot be meant are named in the log; the terminal starts with them as they stand.
+    for (const QString& name : unknownSettingNames(configDir))
+        qCWarning(lcTerminal).noquote() << "registry.ini: unknown setting" << name << "(left out)";
+    for (const QString& problem : settingValueProblems(configDir))
+        qCWarning(lcTerminal).noquote() << "registry.ini:" << problem;
     std::unique_ptr<ConnectionProvider> provider =
         InitializeDatabaseConnection(configDir, settings, messages);
     if (!provider) return 2;
@@ -170,10 +247,15 @@ int main(int argc, char** argv) {
     frmfac.Form_Load();
 
     ui::TerminalWindow window(frmfac);
+    messages.setHostWindow(&window);
     platform.returned = [&window] { window.returnFromOtherWindow(); };
-    if (line.windowed)
+    if (line.windowed) {
         window.show();
-    else
+    } else {
+        // Without a window manager (a bare X server) the full-screen request is nobody's to grant: the
+        // window takes the screen's size itself.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->geometry());
         window.showFullScreen();
+    }
     return app.exec();
 }

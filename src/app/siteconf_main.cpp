@@ -3,8 +3,13 @@
 //       reads the password from standard input (one line), never from the command line
 //   rollterm-siteconf show --config-dir DIR
 //       prints the server, user and database (never the password)
+//   rollterm-siteconf register --config-dir DIR
+//       registers the reporting data source VQCONF_VIZA from the site file (as root: the service's user may
+//       not write /etc/odbc.ini); "write" does the same after writing the file
 
 #include "app/command_line.h"
+#include "frame/data_source_registration.h"
+#include "frame/registry_settings.h"
 #include "frame/site_config.h"
 
 #include <QCommandLineParser>
@@ -14,10 +19,52 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 
 using namespace rollterm;
+
+namespace {
+
+// One line of standard input. Typed on a terminal, it is asked for and not echoed.
+std::string readPassword() {
+    bool typed = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (typed && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        quiet.c_lflag |= ECHONL;
+        std::cerr << "password: " << std::flush;
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    } else {
+        typed = false;
+    }
+    std::string line;
+    std::getline(std::cin, line);
+    if (typed) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// The reporting data source, as the terminal registers it, with the route of the terminal's settings.
+int registerSource(const QString& dir) {
+    const TerminalSettings settings = readTerminalSettings(dir);
+    if (!settings.registerDataSource) return 0; // REGISTER_DSN=0
+    try {
+        if (RegisterDataSource(dir, settings.databasePort, settings.tdsVersion, settings.encryption)) return 0;
+    } catch (const std::exception& e) {
+        cli::printError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    cli::printError(QStringLiteral("the data source %1 was not registered (see the line above)")
+                        .arg(QLatin1String(kDataSourceName)));
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -30,10 +77,12 @@ int main(int argc, char** argv) {
         "is\n"
         "         read from standard input (one line), never from the command line:\n"
         "           echo 'the-password' | rollterm-siteconf write --server S --user U --database D\n"
-        "  show   prints the server, user and database of the file; the password only as (set) or (none)."));
+        "  show   prints the server, user and database of the file; the password only as (set) or (none).\n"
+        "  register  registers the reporting ODBC data source VQCONF_VIZA from the file (write does it too);\n"
+        "         run as root, since the terminal's own user may not write /etc/odbc.ini."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("write or show"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("write, show or register"));
     const QCommandLineOption dirOpt(QStringLiteral("config-dir"),
                                     QStringLiteral("Configuration folder (default /etc/rollterm)."),
                                     QStringLiteral("dir"), QStringLiteral("/etc/rollterm"));
@@ -52,8 +101,8 @@ int main(int argc, char** argv) {
     const QStringList args = parser.positionalArguments();
     const QString dir = parser.value(dirOpt);
     if (args.size() != 1) {
-        cli::printError(args.isEmpty() ? QStringLiteral("a command is needed: write or show")
-                                       : QStringLiteral("one command only: write or show"));
+        cli::printError(args.isEmpty() ? QStringLiteral("a command is needed: write, show or register")
+                                       : QStringLiteral("one command only: write, show or register"));
         return cli::kUsageError;
     }
     if (args.value(0) == u"write") {
@@ -66,10 +115,7 @@ int main(int argc, char** argv) {
         if (flag.size() > 1) values.refuse(flagOpt, QStringLiteral("expected one character"));
         if (values.failed()) return cli::kUsageError;
         r.flag = flag.isEmpty() ? QChar(u' ') : flag[0];
-        std::string line;
-        std::getline(std::cin, line);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        r.password = QString::fromStdString(line);
+        r.password = QString::fromStdString(readPassword());
         const std::pair<const char*, const QString*> fields[] = {{"the server", &r.server},
                                                                  {"the user", &r.userId},
                                                                  {"the password", &r.password},
@@ -94,8 +140,11 @@ int main(int argc, char** argv) {
         // The file holds the login: readable by its owner and the service's group only.
         QFile::setPermissions(f.fileName(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        // The service's site changed: its reporting data source follows, where this user may write it.
+        if (::geteuid() == 0 && QDir(dir) == QDir(QStringLiteral("/etc/rollterm"))) registerSource(dir);
         return 0;
     }
+    if (args.value(0) == u"register") return registerSource(dir);
     if (args.value(0) == u"show") {
         // Everything is read before anything is printed: a missing or damaged file prints only the error.
         QString server, user, database;
@@ -116,6 +165,6 @@ int main(int argc, char** argv) {
             << "database: " << database << '\n';
         return 0;
     }
-    cli::printError(QStringLiteral("unknown command \"%1\": write or show").arg(args.value(0)));
+    cli::printError(QStringLiteral("unknown command \"%1\": write, show or register").arg(args.value(0)));
     return cli::kUsageError;
 }

@@ -1,5 +1,6 @@
 #include "frame/data_source_registration.h"
 
+#include "frame/log_categories.h"
 #include "frame/site_config.h"
 
 #include <QDir>
@@ -12,22 +13,34 @@ namespace {
 
 // unixODBC writes data sources only into an existing odbc.ini of the system configuration folder (ODBCSYSINI,
 // or /etc as Debian builds it). The package installs it empty; a missing file is created the same way.
+QString systemOdbcIni() {
+    return QDir(qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"))).filePath(QStringLiteral("odbc.ini"));
+}
+
 void ensureSystemOdbcIni() {
-    const QString folder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
-    QFile ini(QDir(folder).filePath(QStringLiteral("odbc.ini")));
+    QFile ini(systemOdbcIni());
     if (!ini.exists()) ini.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+// unixODBC's own words for the last installer failure.
+QString installerError() {
+    DWORD code = 0;
+    char message[SQL_MAX_MESSAGE_LENGTH] = {};
+    WORD length = 0;
+    if (SQLInstallerError(1, &code, message, sizeof message, &length) == SQL_NO_DATA) return {};
+    return QString::fromLocal8Bit(message);
 }
 
 } // namespace
 
-void RegisterDataSource(const QString& configDir, const QString& port, const QString& tdsVersion,
+bool RegisterDataSource(const QString& configDir, const QString& port, const QString& tdsVersion,
                         const QString& encryption) {
     const QByteArray database = ReadSiteSetting(configDir, 4).toUtf8();
     const QByteArray user = ReadSiteSetting(configDir, 2).toUtf8();
     const QByteArray server = ReadSiteSetting(configDir, 1).toUtf8();
 
-    // The results are not examined: a terminal without the right to write the system configuration keeps
-    // working, only the reporting data source is not (re)registered.
+    // A terminal without the right to write the system configuration keeps working; only the reporting data
+    // source is not (re)registered, and the log says so.
     const UWORD previousMode = [] {
         UWORD mode = ODBC_BOTH_DSN;
         SQLGetConfigMode(&mode);
@@ -36,11 +49,13 @@ void RegisterDataSource(const QString& configDir, const QString& port, const QSt
     ensureSystemOdbcIni();
     SQLSetConfigMode(ODBC_SYSTEM_DSN);
     // Writing the DSN replaces any earlier section of that name, so no key is left twice.
-    if (SQLWriteDSNToIni(kDataSourceName, kDataSourceDriver)) {
+    bool written = SQLWriteDSNToIni(kDataSourceName, kDataSourceDriver);
+    if (written) {
         const QByteArray portText = port.toUtf8(), versionText = tdsVersion.toUtf8(),
                          encryptionText = encryption.toUtf8();
-        auto write = [](const char* key, const QByteArray& value) {
-            SQLWritePrivateProfileString(kDataSourceName, key, value.constData(), "ODBC.INI");
+        auto write = [&written](const char* key, const QByteArray& value) {
+            written = SQLWritePrivateProfileString(kDataSourceName, key, value.constData(), "ODBC.INI") &&
+                      written;
         };
         write("Description", kDataSourceDescription);
         // The route to the server: TCP port (1433), protocol version (7.4) and encryption (requested: the
@@ -56,7 +71,13 @@ void RegisterDataSource(const QString& configDir, const QString& port, const QSt
         // Korean names and texts arrive intact only in UTF-8 (FreeTDS defaults to Latin-1).
         write("ClientCharset", "UTF-8");
     }
+    const QString reason = written ? QString() : installerError();
     SQLSetConfigMode(previousMode);
+    if (!written)
+        qCWarning(lcDb).noquote() << "the reporting data source" << kDataSourceName << "could not be registered in"
+                                  << systemOdbcIni() << ":" << (reason.isEmpty() ? QStringLiteral("no right to write it") : reason)
+                                  << "; as root, \"rollterm-siteconf register\" registers it";
+    return written;
 }
 
 } // namespace rollterm

@@ -15,11 +15,13 @@ inline constexpr const char* kDataSourceDescription = "DSN for VQCONF Report";
 // Reads the server, user id and database (site settings 1, 2 and 4) from the site file in configDir and
 // writes the DSN into the ODBC system configuration (odbc.ini of ODBCSYSINI, or /etc). Replaces an existing
 // entry of the same name, so repeated starts leave one entry. Without the right to write the configuration
-// nothing is written and nothing is reported. The password is never read nor written. An unreadable site file
+// (the service's user may not write /etc/odbc.ini; the package registers the source at install and
+// rollterm-siteconf whenever it writes the site) nothing is written, the log says so and the result is false;
+// the terminal keeps working. The password is never read nor written. An unreadable site file
 // raises the AppError of ReadSiteSetting (start-up has read the same file just before).
 // `port`, `tdsVersion` and `encryption` are the route to the server: 1433, 7.4 and encryption requested
 // unless the terminal settings name others (7.0 is never encrypted: it has no pre-login).
-void RegisterDataSource(const QString& configDir, const QString& port = QStringLiteral("1433"),
+bool RegisterDataSource(const QString& configDir, const QString& port = QStringLiteral("1433"),
                         const QString& tdsVersion = QStringLiteral("7.4"),
                         const QString& encryption = QStringLiteral("request"));
 

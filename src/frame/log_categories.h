@@ -14,3 +14,12 @@ Q_DECLARE_LOGGING_CATEGORY(
     lcTerminal) // rollterm.terminal: start-up failures; rolls saved, corrected, deleted
 
 } // namespace rollterm
+
+namespace rollterm {
+
+// Under systemd (standard error connected to the journal, JOURNAL_STREAM set) every line starts with its
+// priority as the journal reads it ("<4>" warning, "<6>" information, ...), so "journalctl -p warning"
+// finds the terminal's warnings. A message pattern set by the administrator (QT_MESSAGE_PATTERN) is kept.
+void useJournalPriorities();
+
+} // namespace rollterm

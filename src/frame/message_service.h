@@ -15,6 +15,8 @@ struct MessageBox {
     QString text;
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
+    // A question whose Yes destroys or changes stored data has No as the button a stray tap or Enter takes.
+    BoxAnswer defaultAnswer = BoxAnswer::Yes;
     friend bool operator==(const MessageBox&, const MessageBox&) = default;
 };
 
@@ -28,6 +30,10 @@ class MessageService {
     }
     bool askYes(const QString& title, const QString& text, BoxIcon icon = BoxIcon::Question) {
         return show({title, text, icon, BoxButtons::YesNo}) == BoxAnswer::Yes;
+    }
+    // The same question with No as the default button.
+    bool askYesDefaultNo(const QString& title, const QString& text, BoxIcon icon = BoxIcon::Question) {
+        return show({title, text, icon, BoxButtons::YesNo, BoxAnswer::No}) == BoxAnswer::Yes;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace rollterm {
 namespace {
@@ -14,16 +15,54 @@ const char* const kRegistryValueNames[] = {
     "REG_PRTSETDRIVERA", "REG_PRTSETDRIVERB", "REG_PRTSETPORTA",   "REG_PRTSETPORTB",
 };
 
-const char* const kTerminalSettingNames[] = {
-    "EXIT_CODE",    "SCALE_DEVICE",  "PRINTER",      "DB_DRIVER", "DB_FILE",       "ODBC_DRIVER",
-    "ODBC_DIALECT", "NET_INTERFACE", "REGISTER_DSN", "STATE_DIR", "DB_ENCRYPTION", "DB_CA_FILE",
-};
-
 QString resolve(const QString& configDir, const QString& path) {
     return QDir::isAbsolutePath(path) ? path : QDir(configDir).filePath(path);
 }
 
+std::map<QByteArray, QByteArray> sectionOf(const QString& configDir) {
+    return readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
+}
+
 } // namespace
+
+const std::vector<TerminalSetting>& terminalSettingTable() {
+    using K = SettingKind;
+    using S = TerminalSettings;
+    static const std::vector<TerminalSetting> table = {
+        {"DB_DRIVER", &S::databaseDriver, K::Choice, "sqlite odbc"},
+        {"DB_FILE", &S::databaseFile, K::Path},
+        {"ODBC_DRIVER", &S::odbcDriver, K::Text},
+        {"ODBC_DIALECT", &S::odbcDialect, K::Choice, "tsql sqlite"},
+        {"SCALE_DEVICE", &S::scaleDevice, K::Path},
+        {"PRINTER", &S::printer, K::Printer},
+        {"EXIT_CODE", &S::exitPassword, K::Password},
+        {"ODBC_DSN", &S::odbcDataSource, K::Word},
+        {"DB_PORT", &S::databasePort, K::Port},
+        {"TDS_VERSION", &S::tdsVersion, K::Word},
+        {"DB_ENCRYPTION", &S::encryption, K::Choice, "request require off"},
+        {"STATE_DIR", &S::stateDir, K::Path},
+        {"NET_INTERFACE", &S::networkInterface, K::Word},
+        {"REGISTER_DSN", &S::registerDataSource, K::Flag},
+        {"DB_STATEMENT_TIMEOUT", &S::statementTimeoutSeconds, K::Seconds},
+    };
+    return table;
+}
+
+QString settingDefaultText(const TerminalSetting& setting) {
+    static const TerminalSettings defaults;
+    return std::visit(
+        [](auto field) -> QString {
+            const auto& value = defaults.*field;
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return value;
+            else if constexpr (std::is_same_v<T, bool>)
+                return value ? QStringLiteral("1") : QStringLiteral("0");
+            else
+                return QString::number(value);
+        },
+        setting.field);
+}
 
 std::map<QByteArray, QByteArray> readIniSection(const QString& path, const QByteArray& section) {
     std::map<QByteArray, QByteArray> values;
@@ -48,8 +87,7 @@ std::map<QByteArray, QByteArray> readIniSection(const QString& path, const QByte
 
 QString ReadRegistrySetting(const QString& configDir, int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kRegistryValueNames))) return {};
-    const auto values =
-        readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
+    const auto values = sectionOf(configDir);
     auto it = values.find(kRegistryValueNames[index]);
     if (it == values.end()) return {};
     const QByteArray& raw = it->second;
@@ -60,36 +98,29 @@ QString ReadRegistrySetting(const QString& configDir, int index) {
 
 TerminalSettings readTerminalSettings(const QString& configDir) {
     TerminalSettings s;
-    const auto values =
-        readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
-    auto get = [&](const char* key, QString& target) {
-        auto it = values.find(key);
-        if (it != values.end()) target = QString::fromUtf8(it->second).trimmed();
-    };
-    // The exit password is compared exactly as typed, so it is taken without trimming.
-    if (auto it = values.find("EXIT_CODE"); it != values.end())
-        s.exitPassword = QString::fromUtf8(it->second);
-    get("SCALE_DEVICE", s.scaleDevice);
-    get("PRINTER", s.printer);
-    get("DB_DRIVER", s.databaseDriver);
-    get("DB_FILE", s.databaseFile);
-    get("ODBC_DRIVER", s.odbcDriver);
-    get("ODBC_DIALECT", s.odbcDialect);
-    get("ODBC_DSN", s.odbcDataSource);
-    get("DB_PORT", s.databasePort);
-    get("TDS_VERSION", s.tdsVersion);
-    get("DB_ENCRYPTION", s.encryption);
-    get("DB_CA_FILE", s.caFile);
-    get("NET_INTERFACE", s.networkInterface);
-    get("STATE_DIR", s.stateDir);
-    QString timeout;
-    get("DB_STATEMENT_TIMEOUT", timeout);
-    bool timeoutOk = false;
-    const int seconds = timeout.toInt(&timeoutOk);
-    if (timeoutOk && seconds >= 0) s.statementTimeoutSeconds = seconds; // 0: no bound
-    QString reg;
-    get("REGISTER_DSN", reg);
-    if (reg == u"0") s.registerDataSource = false;
+    const auto values = sectionOf(configDir);
+    for (const TerminalSetting& setting : terminalSettingTable()) {
+        auto it = values.find(setting.name);
+        if (it == values.end()) continue;
+        // The exit password is compared exactly as typed, so it is taken without trimming.
+        const QString raw = QString::fromUtf8(it->second);
+        const QString value = setting.kind == SettingKind::Password ? raw : raw.trimmed();
+        std::visit(
+            [&](auto field) {
+                auto& target = s.*field;
+                using T = std::decay_t<decltype(target)>;
+                if constexpr (std::is_same_v<T, QString>) {
+                    target = value;
+                } else if constexpr (std::is_same_v<T, bool>) {
+                    target = value != u"0"; // only 0 turns a switch off
+                } else {
+                    bool ok = false;
+                    const int number = value.toInt(&ok);
+                    if (ok && number >= 0) target = number; // anything else keeps the default
+                }
+            },
+            setting.field);
+    }
     s.databaseFile = resolve(configDir, s.databaseFile);
     s.stateDir = resolve(configDir, s.stateDir);
     for (const QString& kind : {QStringLiteral("file:"), QStringLiteral("png:"), QStringLiteral("pdf:")})
@@ -98,13 +129,13 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
 }
 
 QStringList unknownSettingNames(const QString& configDir) {
-    const auto values =
-        readIniSection(QDir(configDir).filePath(QLatin1String(kRegistryFileName)), "VQCONF_VIZA");
+    const auto values = sectionOf(configDir);
     QStringList unknown;
     for (const auto& [name, value] : values) {
         const auto known = [&name](const char* k) { return name == k; };
+        const auto knownSetting = [&name](const TerminalSetting& t) { return name == t.name; };
         if (std::any_of(std::begin(kRegistryValueNames), std::end(kRegistryValueNames), known) ||
-            std::any_of(std::begin(kTerminalSettingNames), std::end(kTerminalSettingNames), known))
+            std::ranges::any_of(terminalSettingTable(), knownSetting))
             continue;
         unknown << QString::fromUtf8(name);
     }

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <map>
+#include <variant>
+#include <vector>
 
 namespace rollterm {
 
@@ -25,7 +27,7 @@ struct TerminalSettings {
         QStringLiteral("4619"); // EXIT_CODE: the exit password that closes the terminal from the exit panel
     QString scaleDevice = QStringLiteral("/dev/ttyS1"); // SCALE_DEVICE: the scale on port 2
     QString printer =
-        QStringLiteral("file:labels"); // PRINTER: file:DIR, zpl:HOST:PORT, zpl:/dev/..., cups:QUEUE
+        QStringLiteral("file:labels"); // PRINTER: file:DIR, png:DIR, pdf:DIR, zpl:HOST:PORT, zpl:/dev/..., cups:QUEUE
     QString databaseDriver = QStringLiteral("sqlite"); // DB_DRIVER: sqlite, odbc
     QString databaseFile =
         QStringLiteral("plant.db");                 // DB_FILE: the embedded database (relative to the folder)
@@ -38,7 +40,6 @@ struct TerminalSettings {
     QString tdsVersion = QStringLiteral("7.4");
     QString encryption =
         QStringLiteral("request"); // DB_ENCRYPTION: request, require or off (connection, DSN)
-    QString caFile; // DB_CA_FILE: verify the server's certificate against these CA certificates (PEM)
     QString networkInterface; // NET_INTERFACE: where the terminal's address is read
     int statementTimeoutSeconds =
         30;                         // DB_STATEMENT_TIMEOUT: longest wait for the server per statement (ODBC)
@@ -48,6 +49,37 @@ struct TerminalSettings {
 };
 
 TerminalSettings readTerminalSettings(const QString& configDir);
+
+// What a setting's value must look like; the check and the terminal's start flag values that cannot be meant.
+enum class SettingKind {
+    Text,     // free text (a driver name may hold blanks)
+    Word,     // one word: no blanks
+    Path,     // a file or folder: no blanks
+    Printer,  // file:DIR, png:DIR, pdf:DIR, zpl:HOST:PORT, zpl:/dev/..., cups:QUEUE
+    Choice,   // one of the words in `choices`
+    Port,     // a TCP port, 1 to 65535
+    Seconds,  // a whole number of seconds, 0 or more
+    Flag,     // 0 or 1
+    Password, // typed on the keypad exactly as it stands: never shown
+};
+using SettingField =
+    std::variant<QString TerminalSettings::*, int TerminalSettings::*, bool TerminalSettings::*>;
+
+// One row per terminal setting: the one list the terminal reads, the check knows, and the sample registry.ini
+// and the README's table explain (a test holds them together). Its default is the TerminalSettings field's.
+struct TerminalSetting {
+    const char* name;
+    SettingField field;
+    SettingKind kind;
+    const char* choices = ""; // Choice: the words allowed, separated by blanks
+};
+const std::vector<TerminalSetting>& terminalSettingTable();
+// The default of a setting as registry.ini would spell it; empty text when it has none.
+QString settingDefaultText(const TerminalSetting& setting);
+
+// Values in registry.ini that cannot be meant, one line each ("PRINTER: ..."): text after a value, blanks in
+// a folder name, blanks around the exit password, a word that is none of the choices, a port that is none.
+QStringList settingValueProblems(const QString& configDir);
 
 // Names in the [VQCONF_VIZA] section of registry.ini that are neither installation values nor terminal
 // settings (a misspelt setting is otherwise silently left at its default).

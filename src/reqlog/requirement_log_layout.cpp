@@ -107,6 +107,15 @@ void FJFQ0107::buildElements() {
     BTNEXIT = form_.add(ElementKind::Button, QStringLiteral("BTNEXIT"), xPanel1);
     BTNEXIT->caption = QStringLiteral("닫기 (Close)");
     BTNEXIT->geometry = {13710, kRowTop1, 1350, 960};
+    // On a panel without a keyboard, the reset (F4) and the memo save (F3) are buttons too, left of Search.
+    BTNINIT = form_.add(ElementKind::Button, QStringLiteral("BTNINIT"), xPanel1);
+    BTNINIT->caption = QStringLiteral("초기화 F4");
+    BTNINIT->geometry = {colD, kRowTop2, 930, kRowHeight};
+    BTNINIT->fontSize = 8.5; // one row high: the caption and its key on one line
+    BTNSAVE = form_.add(ElementKind::Button, QStringLiteral("BTNSAVE"), xPanel1);
+    BTNSAVE->caption = QStringLiteral("전달사항 저장 F3");
+    BTNSAVE->geometry = {colD + 975, kRowTop2, 1620, kRowHeight};
+    BTNSAVE->fontSize = 8.5;
 
     // The grid and the totals.
     xPanel2 = panel(QStringLiteral("xPanel2"), {45, 1320, 15150, 9630});

@@ -42,6 +42,8 @@ void FJFQ0107::trap(const std::exception& e) {
 void FJFQ0107::wireEvents() {
     BTNQUERY->onClick = [this] { Data_Query(); };
     BTNEXIT->onClick = [this] { Data_Exit(); };
+    BTNINIT->onClick = [this] { Data_Insert(); };
+    BTNSAVE->onClick = [this] { Data_Save(); };
     CBOTG_CODE->onActivated = [this](int i) {
         CBOTG_CODE->currentIndex = i;
         CBOTG_NAME->currentIndex = i < CBOTG_NAME->items.size() ? i : -1;

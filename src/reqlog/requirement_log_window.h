@@ -93,6 +93,8 @@ class FJFQ0107 final : public DataWindow {
     TextBox* TXTPO_NO;
     Element* BTNQUERY;
     Element* BTNEXIT;
+    Element* BTNINIT; // the criteria reset, as F4
+    Element* BTNSAVE; // the memo save, as F3
     Element* xPanel2;
     Grid* SS;
     Element* lTitle7;

@@ -4,6 +4,9 @@
 
 #include <QSerialPort>
 
+#include <sys/ioctl.h>
+#include <termios.h>
+
 namespace rollterm {
 
 namespace {
@@ -47,6 +50,11 @@ ScaleLink::~ScaleLink() {
 void ScaleLink::CloseScalePort() {
     failurePending_ = false;
     if (scalePortOpen_ != -1) return;
+    // The open port is the terminal's alone (exclusive mode); that is given up before closing, so that the
+    // next opening (at the next activation) works also while another process keeps the device open, as a
+    // simulated scale on a pseudo-terminal does. Without it a terminal that is not root is refused its own
+    // scale after the first activation.
+    if (port_->handle() >= 0) ::ioctl(port_->handle(), TIOCNXCL);
     port_->close();
     scalePortOpen_ = 0;
 }

@@ -91,7 +91,7 @@ void FRMFAC::BTNMOD_Click() {
             updateFailed(s_.messages);
             return;
         }
-        if (!s_.messages.askYes(
+        if (!s_.messages.askYesDefaultNo(
                 QStringLiteral("Update"),
                 texts::bilingual(
                     QStringLiteral(
@@ -142,7 +142,7 @@ void FRMFAC::BTNDEL_Click() {
             deleteFailed(s_.messages);
             return;
         }
-        if (!s_.messages.askYes(
+        if (!s_.messages.askYesDefaultNo(
                 QStringLiteral("Delete"),
                 texts::bilingual(
                     QStringLiteral(

@@ -1,5 +1,6 @@
 #include "ui/element_widget.h"
 
+#include "ui/touch_reach.h"
 #include "ui/view_binder.h"
 
 #include <QFontMetrics>
@@ -158,7 +159,16 @@ void ElementWidget::paintEvent(QPaintEvent*) {
     }
 }
 
+// Ground that answers no tap of its own hands a tap near a small touchable element to it.
+bool ElementWidget::answersTaps() const { return element_->onClick || element_->onDoubleClick; }
+
 void ElementWidget::mousePressEvent(QMouseEvent* ev) {
+    reachedFor_ = nullptr;
+    if (!answersTaps()) {
+        reachedFor_ = touchTargetAt(window(), ev->globalPosition().toPoint());
+        ev->accept();
+        return;
+    }
     if (!element_->enabled) return;
     pressed_ = true;
     update();
@@ -166,6 +176,14 @@ void ElementWidget::mousePressEvent(QMouseEvent* ev) {
 }
 
 void ElementWidget::mouseReleaseEvent(QMouseEvent* ev) {
+    if (reachedFor_) {
+        // The finger lifted where the same element is still the nearest one within reach.
+        ElementWidget* target = touchTargetAt(window(), ev->globalPosition().toPoint());
+        const bool same = target == reachedFor_;
+        reachedFor_ = nullptr;
+        if (same && target->element_->onClick) ViewBinder::deliver(target->element_->onClick);
+        return;
+    }
     const bool wasPressed = pressed_;
     pressed_ = false;
     update();
@@ -174,6 +192,16 @@ void ElementWidget::mouseReleaseEvent(QMouseEvent* ev) {
 }
 
 void ElementWidget::mouseDoubleClickEvent(QMouseEvent* ev) {
+    if (!answersTaps()) {
+        ElementWidget* target = touchTargetAt(window(), ev->globalPosition().toPoint());
+        if (!target) return;
+        ev->accept();
+        if (target->element_->onDoubleClick)
+            ViewBinder::deliver(target->element_->onDoubleClick);
+        else
+            ViewBinder::deliver(target->element_->onClick);
+        return;
+    }
     if (!element_->enabled) return;
     ev->accept();
     if (element_->onDoubleClick)

@@ -4,6 +4,7 @@
 
 #include "frame/view_elements.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace rollterm::ui {
@@ -29,8 +30,12 @@ class ElementWidget : public QWidget {
     void paintCaption(QPainter& p, const QRect& r) const;
     void paintOption(QPainter& p) const;
 
+    bool answersTaps() const;
+
     Element* element_;
     bool pressed_ = false;
+    // A tap that began on this ground for a small element within reach (see touch_reach.h).
+    QPointer<ElementWidget> reachedFor_;
 };
 
 } // namespace rollterm::ui

@@ -74,8 +74,11 @@ MessageBoxDialog::MessageBoxDialog(const MessageBox& box, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     if (box.buttons == BoxButtons::YesNo) {
-        addButton(QStringLiteral("Yes"), BoxAnswer::Yes)->setDefault(true);
-        addButton(QStringLiteral("No"), BoxAnswer::No);
+        QPushButton* yes = addButton(QStringLiteral("Yes"), BoxAnswer::Yes);
+        QPushButton* no = addButton(QStringLiteral("No"), BoxAnswer::No);
+        QPushButton* preset = box.defaultAnswer == BoxAnswer::No ? no : yes;
+        preset->setDefault(true);
+        preset->setFocus();
     } else {
         addButton(QStringLiteral("OK"), BoxAnswer::Ok)->setDefault(true);
     }
@@ -95,6 +98,15 @@ QPushButton* MessageBoxDialog::addButton(const QString& caption, BoxAnswer answe
     });
     buttons_ << button;
     return button;
+}
+
+void MessageBoxDialog::showEvent(QShowEvent* event) {
+    adjustSize();
+    if (QWidget* host = parentWidget() ? parentWidget()->window() : nullptr) {
+        const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(event);
 }
 
 void MessageBoxDialog::reject() {

@@ -27,6 +27,10 @@ class MessageBoxDialog final : public QDialog {
     // Escape or closing the window: an OK box is acknowledged, a question is answered No.
     void reject() override;
 
+  protected:
+    // Laid out at its final size, the box stands centred on its parent's window.
+    void showEvent(QShowEvent* event) override;
+
   private:
     QPushButton* addButton(const QString& caption, BoxAnswer answer);
 

@@ -78,7 +78,7 @@ TEST(ProgramCommandLine, RefusedLinesNameTheOptionAndTheValue) {
         {"rollterm-siteconf",
          {"write", "--config-dir", cfg, "--server", "S", "--user", "U", "--database", "D", "--flag", "XY"},
          {"--flag", "\"XY\""}},
-        {"rollterm-siteconf", {}, {"write or show"}},
+        {"rollterm-siteconf", {}, {"write, show or register"}},
         {"rollterm-siteconf", {"erase"}, {"\"erase\""}},
         {"rollterm", {"--bogus"}, {"bogus"}},
         {"rollterm", {"extra"}, {"\"extra\""}},

@@ -81,7 +81,8 @@ class InstallationCheck : public ::testing::Test {
         scale.waitForFinished(3000);
     }
     testing::ProgramRun check() {
-        return runProgram(program(QStringLiteral("rollterm")), {"--check", "--config-dir", cfg}, {},
+        return runProgram(program(QStringLiteral("rollterm")),
+                          {"--check", "--check-user", testing::currentUser(), "--config-dir", cfg}, {},
                           testing::withoutDisplay(), 60000);
     }
     // The line of one item.
@@ -96,8 +97,9 @@ class InstallationCheck : public ::testing::Test {
     QProcess scale;
 };
 
-const QStringList kItems = {"configuration folder", "site file", "settings", "database",    "plant tables",
-                            "roll number index",    "scale",     "printer",  "state folder"};
+const QStringList kItems = {"user",         "configuration folder", "site file", "settings",
+                            "database",     "plant tables",         "roll number index", "scale",
+                            "printer",      "state folder"};
 
 TEST_F(InstallationCheck, APreparedTerminalIsOkThroughout) {
     const auto run = check();
@@ -149,9 +151,45 @@ TEST_F(InstallationCheck, AMissingConfigurationOrSiteFileIsNamed) {
     EXPECT_TRUE(lineOf(run, "site file").startsWith(u"FAIL  ")) << run.out.toStdString();
     EXPECT_TRUE(lineOf(run, "site file").contains(u"VQCONF_VIZA.DAT")) << run.out.toStdString();
 
-    run = runProgram(program(QStringLiteral("rollterm")), {"--check", "--config-dir", cfg + "/nowhere"});
+    run = runProgram(program(QStringLiteral("rollterm")),
+                     {"--check", "--check-user", testing::currentUser(), "--config-dir", cfg + "/nowhere"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(lineOf(run, "configuration folder").startsWith(u"FAIL  ")) << run.out.toStdString();
+}
+
+// The check changes nothing: folders the terminal makes at its first use are not made by the check (they are
+// named as made later), and no file is left in the folders it looks at.
+TEST_F(InstallationCheck, TheCheckCreatesNothing) {
+    writeSettings("PRINTER=file:labels/new\n");
+    const QStringList before = QDir(cfg).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const auto run = check();
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(lineOf(run, "printer").contains(u"does not exist yet; the terminal makes it")) << run.out.toStdString();
+    EXPECT_TRUE(lineOf(run, "state folder").contains(u"does not exist yet; the terminal makes it"))
+        << run.out.toStdString();
+    const QStringList after = QDir(cfg).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(after, before);
+}
+
+// Values that cannot be meant fail the check, each on a line of its own, and are acted on in no way.
+TEST_F(InstallationCheck, ValuesThatCannotBeMeantFailTheSettingsLine) {
+    writeSettings("PRINTER=file:labels ; label files\nEXIT_CODE = 4619\n");
+    const auto run = check();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains(u"FAIL  settings: PRINTER \"file:labels ; label files\" has text after the value"))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(u"FAIL  settings: EXIT_CODE has blanks before or after it")) << run.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(cfg + "/labels ; label files"));
+}
+
+// Run as root for the service's user, the check takes that user's rights; a user that does not exist fails.
+TEST_F(InstallationCheck, AMissingServiceUserIsNamed) {
+    const auto run = runProgram(program(QStringLiteral("rollterm")),
+                                {"--check", "--check-user", "no-such-user-4619", "--config-dir", cfg}, {},
+                                testing::withoutDisplay(), 60000);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(lineOf(run, "user").startsWith(u"FAIL  ")) << run.out.toStdString();
+    EXPECT_TRUE(lineOf(run, "user").contains(u"no user no-such-user-4619")) << run.out.toStdString();
 }
 
 } // namespace

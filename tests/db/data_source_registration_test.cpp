@@ -71,7 +71,7 @@ TEST(RegisterDataSource, WritesTheSystemDataSourceOnceWithoutThePassword) {
         QStringLiteral("Database=KNITDB"),
         QStringLiteral("LastUser=knit_user"), QStringLiteral("ClientCharset=UTF-8"),
     };
-    RegisterDataSource(config.path());
+    EXPECT_TRUE(RegisterDataSource(config.path()));
     EXPECT_EQ(dataSourceSection(), expected) << odbcIni().toStdString();
 
     RegisterDataSource(config.path());
@@ -94,7 +94,10 @@ TEST(RegisterDataSource, WritesTheSystemDataSourceOnceWithoutThePassword) {
     EXPECT_EQ(odbcIni().count(QStringLiteral("[VQCONF_VIZA]")), 1);
 }
 
-TEST(RegisterDataSource, WhenTheConfigurationCannotBeWrittenNothingFails) {
+QStringList logged;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; }
+
+TEST(RegisterDataSource, WhenTheConfigurationCannotBeWrittenTheStartGoesOnAndTheLogSaysSo) {
     ASSERT_TRUE(odbcConfigured);
     QTemporaryDir config;
     writeSite(config.path(), QStringLiteral("PLANT-SQL02"));
@@ -103,8 +106,16 @@ TEST(RegisterDataSource, WhenTheConfigurationCannotBeWrittenNothingFails) {
     const QString kept = ini + QStringLiteral(".kept");
     QFile::rename(ini, kept);
     ASSERT_TRUE(QDir().mkdir(ini));
-    EXPECT_NO_THROW(RegisterDataSource(config.path()));
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    bool registered = true;
+    EXPECT_NO_THROW(registered = RegisterDataSource(config.path()));
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(registered);
     EXPECT_TRUE(QDir(ini).isEmpty());
+    ASSERT_EQ(logged.size(), 1) << logged.join(u'\n').toStdString();
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("VQCONF_VIZA could not be registered in ") + ini))
+        << logged[0].toStdString();
     QDir().rmdir(ini);
     QFile::rename(kept, ini);
 }

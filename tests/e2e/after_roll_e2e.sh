@@ -45,7 +45,7 @@ shot 12-lot-picker
 tap_on ssLot $LOT_CELL2_DX $LOT_CELL2_DY 1.0   # the second lot of the page
 shot 13-lot-picked
 tap_on BTNMOD 1.0
-xdotool key Return; sleep 0.8         # Yes to the correction question
+xdotool key Tab space; sleep 0.8      # Yes to the correction question (No is its default button)
 shot 14-update-done
 xdotool key Return; sleep 0.8         # OK on "Update complete"
 new_lot=$(sql "SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = '$first'")
@@ -57,7 +57,10 @@ tap_on "BTN_HO(1)"
 tap_on BTNSNOW 1.0
 tap_on SS1 $LIST_ROW_DX $((LIST_ROW1_DY + ($(row_of "$second") - 1) * LIST_ROW_H)) 1.0
 tap_on BTNDEL 1.0
-xdotool key Return; sleep 0.8         # Yes
+xdotool key Return; sleep 0.8         # Enter takes the default button of the deletion question: No
+[ "$(sql "SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '$second'")" -eq 1 ] || fail "Enter deleted $second"
+tap_on BTNDEL 1.0
+xdotool key Tab space; sleep 0.8      # Yes
 shot 15-delete-done
 xdotool key Return; sleep 0.8         # OK on "Delete complete"
 [ "$(sql "SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '$second'")" -eq 0 ] || fail "$second was not deleted"

@@ -90,9 +90,15 @@ start_scale() {  # weight in kg
   fail "the scale simulator did not start"
 }
 
+# The virtual screen's size (ROLLTERM_SCREEN, default the design's 1024x768): on any other the terminal scales
+# its screen to fill it, and the taps below are scaled the same way.
+screen=${ROLLTERM_SCREEN:-1024x768}
+screen_w=${screen%x*}
+screen_h=${screen#*x}
+
 start_terminal() {
   # Xvfb picks a free display itself and writes its number when it is ready.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
   pids+=($!)
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
@@ -117,12 +123,21 @@ sql() { sqlite3 "$work/plant.db" "$1"; }
 
 # Where the main window's elements stand on the 1024 x 768 screen, as the terminal itself lays them out.
 "$bin/rollterm" --dump-geometry > "$work/geometry" || fail "the terminal did not print its geometry"
-# The centre of an element as "x y" (plus an offset inside it, for grid rows and cells).
+# A point of the 1024 x 768 design on the screen: scaled to fill it with the proportions kept, centred.
+on_screen() {  # x y
+  awk -v x="$1" -v y="$2" -v w="$screen_w" -v h="$screen_h" 'BEGIN {
+    f = w / 1024; if (h / 768 < f) f = h / 768
+    ox = int((w - int(1024 * f + 0.5)) / 2); oy = int((h - int(768 * f + 0.5)) / 2)
+    print int(ox + x * f), int(oy + y * f) }'
+}
+# The centre of an element as "x y" (plus an offset inside it, for grid rows and cells), on the screen.
 at() {  # name [dx dy]
-  awk -v n="$1" -v dx="${2:-}" -v dy="${3:-}" '
+  local xy
+  xy=$(awk -v n="$1" -v dx="${2:-}" -v dy="${3:-}" '
     $1 == n { found = 1
               if (dx == "") print int($2 + $4 / 2), int($3 + $5 / 2); else print $2 + dx, $3 + dy }
-    END { exit !found }' "$work/geometry"
+    END { exit !found }' "$work/geometry") || return 1
+  on_screen $xy
 }
 # A tap on an element (or at an offset inside it): tap_on name [delay] or tap_on name dx dy [delay].
 tap_on() {

@@ -9,6 +9,11 @@ start_scale 18.4
 start_terminal
 shot 01-start
 start_colour=$(pixel $(at SP1))
+# The whole design is on the screen: the keypad strip's bottom corners are the strip's own dark grey, not cut
+# off; where the output is wider or taller than 4:3 the bars beside it are the terminal's background.
+keypad_grey="64,64,64"
+[ "$(pixel $(on_screen 7 758))" = "$keypad_grey" ] || fail "the keypad's bottom left corner is not on the screen"
+[ "$(pixel $(on_screen 1015 758))" = "$keypad_grey" ] || fail "the keypad's bottom right corner is not on the screen"
 
 tap_on "BTN_S(1)"
 shot 02-section

@@ -233,7 +233,8 @@ TEST_F(CupsPrinter, TheInstallationCheckNamesAStoppedQueue) {
     const auto printerLine = [&] {
         QProcess check;
         check.start(rollterm::testing::programPath(QStringLiteral("rollterm")),
-                    {QStringLiteral("--check"), QStringLiteral("--config-dir"), cfg.path()});
+                    {QStringLiteral("--check"), QStringLiteral("--check-user"), rollterm::testing::currentUser(),
+                     QStringLiteral("--config-dir"), cfg.path()});
         check.waitForFinished(60000);
         for (const QByteArray& line : check.readAllStandardOutput().split('\n'))
             if (line.mid(6).startsWith("printer:")) return QString::fromUtf8(line);

@@ -3,6 +3,8 @@
 #include "reqlog/memo_save.h"
 #include "reqlog_fixture.h"
 
+#include <algorithm>
+
 #include <QFile>
 
 using namespace rollterm;
@@ -292,7 +294,7 @@ TEST_F(Window, FailedCallShowsTheServerErrorAndKeepsTheGrid) {
     EXPECT_FALSE(w().form().busyPointer);
 }
 
-TEST_F(Window, MemoTypedIntoTheGridIsSavedWithF3) {
+TEST_F(Window, MemoTypedIntoTheGridIsSavedWithF3AndWithItsButton) {
     load();
     exec(QStringLiteral("INSERT INTO MK_WS_STYLE (PO_NO, COM_CODE, WS_SERL, STEP, SOYO_MEMO) VALUES ('PO-1', "
                         "'C01', 1, 1, 'old')"));
@@ -304,6 +306,29 @@ TEST_F(Window, MemoTypedIntoTheGridIsSavedWithF3) {
     keyDown(w().SS, 114); // F3
     EXPECT_EQ(scalar(QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE")), QStringLiteral("염색 먼저"));
     EXPECT_EQ(messages.last().text, QStringLiteral("자료를 저장하였습니다."));
+    // On a panel without a keyboard, the button beside Search saves the same way.
+    w().SS->onCellEdited(15, 1, QStringLiteral("보류"));
+    EXPECT_TRUE(w().BTNSAVE->caption.contains(u"F3"));
+    const std::size_t boxes = messages.shown.size();
+    w().BTNSAVE->onClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE")), QStringLiteral("보류"));
+    ASSERT_EQ(messages.shown.size(), boxes + 1);
+    EXPECT_EQ(messages.last().text, QStringLiteral("자료를 저장하였습니다."));
+}
+
+// On a panel without a keyboard the reset is a button that does what F4 does, outside the keys' Tab order.
+TEST_F(Window, TheResetButtonDoesWhatF4Does) {
+    load();
+    addResultRows({ResultRow{}});
+    fillGrid(w().requirementGrid());
+    w().TxtCust_CODE->setText(QStringLiteral("C01"));
+    EXPECT_TRUE(w().BTNINIT->caption.contains(u"F4"));
+    w().BTNINIT->onClick();
+    EXPECT_TRUE(w().TxtCust_CODE->text().isEmpty());
+    EXPECT_EQ(w().SS->rowCount(), 1);
+    EXPECT_TRUE(w().SS->cell(1, 1).isEmpty());
+    for (const Element* b : {w().BTNSAVE, w().BTNINIT})
+        EXPECT_EQ(std::count(w().form().tabOrder.begin(), w().form().tabOrder.end(), b), 0);
 }
 
 TEST_F(Window, ExitReleasesTheDatabaseObjectAndReopeningCreatesANewOne) {

@@ -159,7 +159,8 @@ TEST_F(RollCorrection, CorrectionStoresLotCounterRoomAndWorkerInRollAndOrder) {
     f->BTNMOD_Click();
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0],
-              (MessageBox{QStringLiteral("Update"), kUpdateQuestion, BoxIcon::Warning, BoxButtons::YesNo}));
+              (MessageBox{QStringLiteral("Update"), kUpdateQuestion, BoxIcon::Warning, BoxButtons::YesNo,
+                          BoxAnswer::No}));
     EXPECT_EQ(messages.shown[1],
               (MessageBox{QStringLiteral("Update"), kUpdateDone, BoxIcon::Information, BoxButtons::Ok}));
     ASSERT_EQ(writes().size(), 2);
@@ -283,7 +284,8 @@ TEST_F(RollCorrection, DeletionRemovesExactlyTheListedRoll) {
     f->BTNDEL_Click();
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0],
-              (MessageBox{QStringLiteral("Delete"), kDeleteQuestion, BoxIcon::Warning, BoxButtons::YesNo}));
+              (MessageBox{QStringLiteral("Delete"), kDeleteQuestion, BoxIcon::Warning, BoxButtons::YesNo,
+                          BoxAnswer::No}));
     EXPECT_EQ(messages.shown[1],
               (MessageBox{QStringLiteral("Delete"), kDeleteDone, BoxIcon::Information, BoxButtons::Ok}));
     ASSERT_EQ(writes().size(), 1);

@@ -3,6 +3,7 @@
 // element; and the date and shift labels set by the first timer tick after start.
 
 #include "../terminal/terminal_fixture.h"
+#include "ui/element_widget.h"
 #include "ui/terminal_window.h"
 #include "ui/view_binder.h"
 
@@ -183,6 +184,40 @@ TEST_F(MainWindowTest, AllThirtyNineKeysLieInTheKeypadStripFullFingerSize) {
     }
     EXPECT_GE(widgetOf(v().BTN_STR[26])->width(), 4 * widgetOf(v().BTN_STR[0])->width())
         << "the clear key is about four and a half keys wide";
+}
+
+// A tap that misses a small element by a few pixels, on ground that answers no tap, is that element's tap
+// while it lies within the element's 48 x 48 px touch area; farther away it is nobody's.
+TEST_F(MainWindowTest, ATapJustBesideASmallElementWithinItsTouchAreaIsItsTap) {
+    showScreen({v().SP1});
+    struct Case {
+        Element* element;
+        int below; // pixels below the element's bottom edge (negative: above its top edge)
+        bool reached;
+    };
+    const Case cases[] = {
+        {v().LBLDATE1, 4, true}, // 24 px high: its touch area reaches 12 px below it
+        {v().LBLDATE1, 30, false},
+        {v().BTN_S[1], 3, true}, // 39 px high: 5 px below it
+        {v().BTN_S[1], 8, false},
+        {v().BTN_S[3], -3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element->name.toStdString() + " +" + std::to_string(c.below));
+        int taps = 0;
+        const std::function<void()> kept = c.element->onClick;
+        c.element->onClick = [&taps] { ++taps; };
+        const QRect own = onScreen(widgetOf(c.element));
+        ASSERT_LT(own.height(), 48);
+        const QPoint point(own.center().x(), c.below > 0 ? own.bottom() + c.below : own.top() + c.below);
+        QWidget* ground = canvas->childAt(point);
+        ASSERT_NE(ground, nullptr);
+        const auto* groundElement = qobject_cast<ui::ElementWidget*>(ground);
+        ASSERT_TRUE(groundElement && !groundElement->element()->onClick) << ground->objectName().toStdString();
+        QTest::mouseClick(ground, Qt::LeftButton, {}, ground->mapFrom(canvas, point));
+        EXPECT_EQ(taps, c.reached ? 1 : 0) << "ground " << ground->objectName().toStdString();
+        c.element->onClick = kept;
+    }
 }
 
 TEST_F(MainWindowTest, KeypadStripIsFlatDarkGrey) {

@@ -2,6 +2,11 @@
 // carry words only, and the answer is the button pressed.
 
 #include "ui/message_box_dialog.h"
+#include "ui/qt_message_service.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 
 #include <QLabel>
 #include <QPushButton>
@@ -96,4 +101,59 @@ TEST(MessageBoxDialog, TheAnswerIsTheButtonPressedAndDismissingAQuestionIsNo) {
     ok.show();
     ok.reject();
     EXPECT_EQ(ok.answer(), BoxAnswer::Ok);
+}
+
+// Enter (or a tap that lands on the default) takes the default button: a question that destroys data must
+// take No that way, every other question Yes.
+TEST(MessageBoxDialog, EnterTakesTheQuestionsDefaultButton) {
+    for (const BoxAnswer preset : {BoxAnswer::Yes, BoxAnswer::No}) {
+        SCOPED_TRACE(preset == BoxAnswer::Yes ? "Yes" : "No");
+        MessageBoxDialog d(MessageBox{QStringLiteral("Delete"), QStringLiteral("?"), BoxIcon::Warning,
+                                      BoxButtons::YesNo, preset});
+        d.show();
+        QTest::keyClick(&d, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(d.answer(), preset);
+    }
+}
+
+// A box stands on the terminal's own window: parented to it, centred on it, never a window of its own that
+// a kiosk compositor would stretch over the whole screen.
+TEST(QtMessageService, ABoxIsParentedToTheTerminalsWindowWhenNoWindowIsActive) {
+    QWidget terminal;
+    terminal.setGeometry(100, 50, 1024, 768);
+    terminal.show();
+    QtMessageService service;
+    service.setHostWindow(&terminal);
+    QWidget* parentSeen = nullptr;
+    QRect boxRect;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<MessageBoxDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parentSeen = box->parentWidget();
+        boxRect = box->frameGeometry();
+        box->reject();
+    });
+    // Nothing is the active window on the offscreen platform, as right after another box closed.
+    QApplication::setActiveWindow(nullptr);
+    service.show(texts::serverError());
+    EXPECT_EQ(parentSeen, &terminal);
+    EXPECT_LE(std::abs(boxRect.center().x() - terminal.geometry().center().x()), 2);
+    EXPECT_LE(std::abs(boxRect.center().y() - terminal.geometry().center().y()), 2);
+}
+
+// Before the terminal's window exists (a start-up failure), the box stands on a full-screen backdrop of its
+// own rather than alone.
+TEST(QtMessageService, AStartUpBoxHasABackdropForItsParent) {
+    QtMessageService service;
+    QWidget* parentSeen = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<MessageBoxDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        parentSeen = box->parentWidget();
+        box->reject();
+    });
+    service.show(texts::serverError());
+    ASSERT_NE(parentSeen, nullptr);
+    EXPECT_TRUE(parentSeen->isWindow());
 }
