@@ -95,6 +95,13 @@ const StatementTemplate& rollNumberCount() {
     return t;
 }
 
+const StatementTemplate& storedRoll() {
+    static const StatementTemplate t(u"stored roll"_s,
+                                     u" SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, "_s
+                                     u"WEIGHT, REAL_KG, IPT_CODE, MANAGER FROM MK_DAYMAKE WHERE ROLL_NUM = {t:rollNumber} "_s);
+    return t;
+}
+
 const StatementTemplate& rollInsert() {
     static const StatementTemplate t(
         u"roll insert"_s,

@@ -15,6 +15,9 @@ const StatementTemplate& board(bool dayShift);
 const StatementTemplate& highestRollNumber();
 // Whether a roll number is stored ({t:rollNumber}).
 const StatementTemplate& rollNumberCount();
+// The row stored under a roll number with every value the terminal writes for a roll ({t:rollNumber}): after a
+// commit whose answer was lost, it tells this terminal's roll from another terminal's under the same number.
+const StatementTemplate& storedRoll();
 // One knitted roll into MK_DAYMAKE.
 const StatementTemplate& rollInsert();
 // The correction of a listed roll, and of its order's room, lot and worker.

@@ -109,7 +109,9 @@ void FRMFAC::BTNSAVE_Click() {
 bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
     // The link dropped while the commit was under way: the roll may or may not be stored. It is never sent
     // again; the reopened connection tells which it is, and the operator is told.
-    const DbResult<bool> stored = rollNumberStored(*TerminalDb, r.rollNumber);
+    // Decided by the roll itself, not its number: another terminal may have saved its own roll under the same
+    // number while this one was cut off.
+    const DbResult<bool> stored = rollStoredAsWritten(*TerminalDb, r);
     qCWarning(lcTerminal).noquote() << "roll" << r.rollNumber << "machine" << r.machineCode
                                     << "after the lost connection:"
                                     << (!stored   ? "unknown"

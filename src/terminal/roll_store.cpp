@@ -4,6 +4,9 @@
 #include "statements/plant_statements.h"
 #include "terminal/roll_number.h"
 
+#include "frame/number_text.h"
+
+#include <cmath>
 #include <optional>
 
 namespace rollterm {
@@ -24,6 +27,43 @@ DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber) {
     const bool stored = db.FieldValue(0).toInt() > 0;
     db.CloseRecordset();
     return stored;
+}
+
+DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
+    const DbStatus read = db.Query(statements::storedRoll().bind({{u"rollNumber", roll.rollNumber}}));
+    if (!read) return read.error();
+    if (db.IsEof()) {
+        db.CloseRecordset();
+        return false;
+    }
+    QStringList differing;
+    const auto text = [&](int column, const char* name, const QString& written) {
+        if (db.FieldValue(column).trimmed() != written.trimmed()) differing << QLatin1String(name);
+    };
+    // Numbers come back in the engine's own form ("24.5", "1500.0", "12.399999"): compared as numbers. A
+    // weight within half a gram of the written one is the written weight.
+    const auto number = [&](int column, const char* name, double written, double within = 1e-9) {
+        bool ok = false;
+        const double stored = db.FieldValue(column).toDouble(&ok);
+        if (!ok || std::abs(stored - written) > within) differing << QLatin1String(name);
+    };
+    text(0, "JOB_DATE", roll.jobDate);
+    text(1, "MACH_CODE", roll.machineCode);
+    number(2, "ORD_SERL", roll.orderSerial.toDouble());
+    text(3, "DAY_GUBUN", roll.shiftCode);
+    text(4, "LOT_NO", roll.lotNumber);
+    number(5, "RPM", roll.rpm.toDouble());
+    number(6, "THIS_COUNT", roll.rollCount.toDouble());
+    number(7, "WEIGHT", formatShortest(roll.billedWeight).toDouble(), 0.0005);
+    number(8, "REAL_KG", formatShortest(roll.scaleWeight).toDouble(), 0.0005);
+    text(9, "IPT_CODE", roll.inspectionRoom);
+    text(10, "MANAGER", roll.workerCode);
+    db.CloseRecordset();
+    if (!differing.isEmpty())
+        qCWarning(lcTerminal).noquote() << "roll number" << roll.rollNumber
+                                        << "is stored with other values (" << differing.join(u", ")
+                                        << "): another terminal's roll, not this one";
+    return differing.isEmpty();
 }
 
 DbResult<RollStored> storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll) {

@@ -20,6 +20,12 @@ DbResult<RollStored> storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll);
 // Whether a roll of that number is stored.
 DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber);
 
+// Whether `roll` itself is stored: a row under its number that carries every value this terminal wrote for it
+// (machine, production date, shift, order, lot, counter, RPM, billed and scale weight, inspection room,
+// worker). False when no row holds the number, or when the row there holds other values: then it is another
+// terminal's roll, saved under the same number while this terminal's link was down.
+DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll);
+
 // The machine's highest roll number of a production date ("" when none).
 DbResult<QString> highestRollNumber(DbAccess& db, const QString& machineCode, const QString& jobDate);
 

@@ -22,6 +22,10 @@ std::vector<CatalogueSample> catalogueSamples() {
          st::board(date, false, QStringLiteral("03"), m), true},
         {"highest roll number", cat::highestRollNumber().bind({{u"machine", m}, {u"jobDate", date}}),
          st::nextRollNumber(m, date), true},
+        {"stored roll", cat::storedRoll().bind({{u"rollNumber", QStringLiteral("A01-26121101")}}),
+         QStringLiteral(" SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, WEIGHT, "
+                        "REAL_KG, IPT_CODE, MANAGER FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101' "),
+         true},
         {"roll insert",
          cat::rollInsert().bind({{u"jobDate", date},
                                  {u"machine", m},

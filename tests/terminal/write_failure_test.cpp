@@ -4,10 +4,12 @@
 
 #include "after_roll_fixture.h"
 #include "support/log_capture.h"
+#include "terminal/roll_store.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 using namespace rollterm;
@@ -240,7 +242,7 @@ TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOpe
     const auto record = f->terminalDb()->statementObserver;
     const auto awayAtTheCheck = [&, record](const QString& sql) {
         record(sql);
-        if (sql.contains(u"SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM") && QFile::exists(file)) {
+        if (sql.contains(u"SELECT JOB_DATE, MACH_CODE, ORD_SERL") && QFile::exists(file)) {
             ASSERT_TRUE(QFile::rename(file, file + u".away"));
         }
     };
@@ -323,6 +325,68 @@ TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOpe
         EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("12-26121101"), QStringLiteral("rolls in doubt")}));
         EXPECT_EQ(v().PICDOUBT->face.lines.value(1),
                   QStringLiteral("1 ROLL(S) IN DOUBT - KEPT BY THE TERMINAL UNTIL SETTLED"));
+    }
+}
+
+// After a commit whose answer was lost, the row under the roll's number decides only when it carries every
+// value this terminal wrote: another terminal may have saved its own roll under the same number while this one
+// was cut off, and that roll must not be announced (nor labelled) as this one.
+TEST_F(WriteFailure, ALostCommitIsDecidedByTheRollsOwnValuesNotByItsNumber) {
+    RollRecord mine;
+    mine.jobDate = QStringLiteral("2026/12/11");
+    mine.machineCode = QStringLiteral("M12");
+    mine.orderSerial = QStringLiteral("1");
+    mine.shiftCode = QStringLiteral("D");
+    mine.rollNumber = QStringLiteral("12-26121101");
+    mine.lotNumber = QStringLiteral("L-01");
+    mine.rpm = QStringLiteral("24.5");
+    mine.rollCount = QStringLiteral("1500");
+    mine.billedWeight = 18.5f;
+    mine.scaleWeight = 18.4f;
+    mine.inspectionRoom = QStringLiteral("04");
+    mine.workerCode = QStringLiteral("E001");
+    const auto stored = [&](const QString& values) {
+        rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
+        if (!values.isEmpty())
+            rawSql(QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, "
+                                  "LOT_NO, RPM, THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, MANAGER) VALUES (") +
+                   values + u')');
+        const DbResult<bool> r = rollStoredAsWritten(*f->terminalDb(), mine);
+        EXPECT_TRUE(r.ok());
+        return r.ok() && *r;
+    };
+    const QString same = QStringLiteral(
+        "'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, 18.4, '04', 'E001'");
+    EXPECT_TRUE(stored(same)) << "the row this terminal wrote";
+    EXPECT_TRUE(stored(QStringLiteral(
+        "'2026/12/11', 'M12', 1.0, 'D', '12-26121101', 'L-01', 24.5, 1500.0, 18.50000001, 18.4, '04', 'E001'")))
+        << "numbers as the engine gives them back";
+    EXPECT_FALSE(stored({})) << "nothing under the number";
+    const struct {
+        const char* what;
+        QString values;
+    } others[] = {
+        {"another weight", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 31.7, "
+                                          "31.7, '04', 'E001'")},
+        {"another lot", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-02', 24.5, 1500, 18.5, "
+                                       "18.4, '04', 'E001'")},
+        {"another order", QStringLiteral("'2026/12/11', 'M12', 2, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                         "18.4, '04', 'E001'")},
+        {"another counter", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1501, "
+                                           "18.5, 18.4, '04', 'E001'")},
+        {"another worker", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                          "18.4, '04', 'E002'")},
+        {"another room", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                        "18.4, '03', 'E001'")},
+        {"another shift", QStringLiteral("'2026/12/11', 'M12', 1, 'N', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                         "18.4, '04', 'E001'")},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.what);
+        LogCapture log;
+        EXPECT_FALSE(stored(o.values));
+        EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("12-26121101"), QStringLiteral("other values")}))
+            << log.all().toStdString();
     }
 }
 
