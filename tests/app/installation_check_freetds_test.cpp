@@ -50,7 +50,8 @@ class FreeTdsCheck : public ::testing::Test {
         QProcessEnvironment env = testing::withoutDisplay();
         env.insert(QStringLiteral("ODBCSYSINI"), odbcFolder);
         const auto run = runProgram(testing::programPath(QStringLiteral("rollterm")),
-                                    {"--check", "--config-dir", cfg}, {}, env, 60000);
+                                    {"--check", "--check-user", testing::currentUser(), "--config-dir", cfg}, {},
+                                    env, 60000);
         EXPECT_FALSE(run.crashed);
         EXPECT_FALSE(run.out.contains(u"knit")) << "the password is never printed";
         // Qt's ODBC driver sets QUOTED_IDENTIFIER through a server cursor as it connects; after that, the
