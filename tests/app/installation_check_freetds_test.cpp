@@ -10,6 +10,8 @@
 #include "tds_wire.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,7 @@ class FreeTdsCheck : public ::testing::Test {
                                     {"--check", "--check-user", testing::currentUser(), "--config-dir", cfg}, {},
                                     env, 60000);
         EXPECT_FALSE(run.crashed);
+        lastOut = run.out;
         EXPECT_FALSE(run.out.contains(u"knit")) << "the password is never printed";
         // Qt's ODBC driver sets QUOTED_IDENTIFIER through a server cursor as it connects; after that, the
         // check's own queries are plain batches.
@@ -75,6 +78,7 @@ class FreeTdsCheck : public ::testing::Test {
 
     QTemporaryDir dir;
     QString cfg;
+    QString lastOut; // every line of the last check
     const QString odbcFolder = useOwnOdbcConfiguration();
 };
 
@@ -104,7 +108,27 @@ TEST_F(FreeTdsCheck, TheDatabaseServerLineNamesVersionEncryptionAndCollation) {
         EXPECT_TRUE(line.contains(c.expected)) << c.name << ": " << line.toStdString();
         EXPECT_TRUE(line.contains(u"collation Korean_Wansung_CI_AS (code page 949)")) << line.toStdString();
         EXPECT_TRUE(tables.startsWith(u"OK    ")) << c.name << ": " << tables.toStdString();
+        EXPECT_TRUE(lastOut.contains(u"OK    roll number index: unique index on MK_DAYMAKE(ROLL_NUM)"))
+            << c.name << ": " << lastOut.toStdString();
     }
+}
+
+// A plant database without the unique roll number index is named, over SQL Server's own catalogue views.
+TEST_F(FreeTdsCheck, APlantWithoutTheUniqueRollNumberIndexIsNamed) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("drop-index"));
+        db.setDatabaseName(cfg + "/plant.db");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP INDEX UX_MK_DAYMAKE_ROLL_NUM")));
+        // Another unique index that holds ROLL_NUM with another column does not count.
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE UNIQUE INDEX UX_TWO ON MK_DAYMAKE (ROLL_NUM, MACH_CODE)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("drop-index"));
+    check(ServerSettings{}, {});
+    EXPECT_TRUE(lastOut.contains(u"FAIL  roll number index: no unique index on MK_DAYMAKE(ROLL_NUM)"))
+        << lastOut.toStdString();
 }
 
 // A server that gives Korean text back altered (here: a hook answers the literal with what a Latin-1

@@ -49,6 +49,17 @@ bool answerServerQuery(const QString& query, const SessionFacts& facts, PlantSes
                {text(QStringLiteral("Korean_Wansung_CI_AS")), integer(949)});
         return true;
     }
+    if (q == u"SELECT I.NAME FROM SYS.INDEXES I JOIN SYS.INDEX_COLUMNS IC ON IC.OBJECT_ID = I.OBJECT_ID AND "
+             u"IC.INDEX_ID = I.INDEX_ID JOIN SYS.COLUMNS C ON C.OBJECT_ID = IC.OBJECT_ID AND C.COLUMN_ID = "
+             u"IC.COLUMN_ID WHERE I.OBJECT_ID = OBJECT_ID('MK_DAYMAKE') AND I.IS_UNIQUE = 1 GROUP BY I.NAME "
+             u"HAVING COUNT(*) = 1 AND MAX(UPPER(C.NAME)) = 'ROLL_NUM'") {
+        // The plant's unique indexes of MK_DAYMAKE that hold ROLL_NUM alone, read from the plant file itself.
+        plant.runSqlite(QStringLiteral("SELECT il.name FROM pragma_index_list('MK_DAYMAKE') il WHERE il.\"unique\" = 1 "
+                                       "AND (SELECT COUNT(*) FROM pragma_index_info(il.name)) = 1 AND (SELECT "
+                                       "UPPER(ii.name) FROM pragma_index_info(il.name) ii) = 'ROLL_NUM'"),
+                        w);
+        return true;
+    }
     if (q == u"SELECT UPPER(NAME) FROM SYS.TABLES") {
         plant.runSqlite(
             QStringLiteral("SELECT UPPER(name) FROM sqlite_master WHERE type = 'table' AND name NOT "
