@@ -401,6 +401,42 @@ TEST_P(FreeTds, AMemoHoldingTheWordCommitIsNoCommit) {
         << "nothing of the cut transaction is stored";
 }
 
+// A batch as SQL Server takes it: several statements separated by ';' all run, a Unicode literal (N'...')
+// is text like any other, and a batch holding a statement the server cannot compile runs none of its
+// statements, the ones before it included.
+TEST_P(FreeTds, ABatchRunsEachOfItsStatementsOrNoneWhenOneCannotBeCompiled) {
+    open();
+    const QString lotOf = QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'");
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-201;' WHERE ROLL_NUM = 'A01-26121101'; "
+                       "UPDATE MK_DAYMAKE SET LOT_NO = N'로트-202' WHERE ROLL_NUM = N'A01-26121102';")))
+        << db.lastError().toStdString();
+    EXPECT_EQ(fileRows(file, lotOf.arg(u"A01-26121101")), (Rows{{QStringLiteral("L-201;")}}))
+        << "a ';' inside a literal does not end the statement";
+    EXPECT_EQ(fileRows(file, lotOf.arg(u"A01-26121102")), (Rows{{QStringLiteral("로트-202")}}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT N'漢字 한글', 'N''x'''")),
+              (Rows{{QStringLiteral("漢字 한글"), QStringLiteral("N'x'")}}));
+
+    EXPECT_FALSE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-300' WHERE ROLL_NUM = "
+                                           "'A01-26121103'; SELECT TOP 1 ROLL_NUM FROM MK_DAYMAKE")));
+    EXPECT_TRUE(db.lastError().contains(u"Incorrect syntax")) << db.lastError().toStdString();
+    EXPECT_EQ(fileRows(file, lotOf.arg(u"A01-26121103")), (Rows{{QStringLiteral("L-101")}}))
+        << "the statement before the one that cannot be compiled did not run";
+}
+
+// The plant database's collation (Korean_Wansung_CI_AS) ignores case: a code typed in small letters finds the
+// row, and a key that differs only in case from a stored one is a duplicate.
+TEST_P(FreeTds, TextComparesWithoutRegardToCaseAsUnderTheKoreanCollation) {
+    open();
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT MACH_NAME FROM MK_MACHINE WHERE MACH_CODE = 'm0301 '")),
+              (Rows{{QStringLiteral("A01")}}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE LOT_NO = 'l-100' AND "
+                                        "ROLL_NUM IN ('a01-26121101', 'A01-26121102')")),
+              (Rows{{QStringLiteral("2")}}));
+    EXPECT_FALSE(db.Execute(QStringLiteral("INSERT INTO MK_MACHINE VALUES ('m0301', 'A09', '03', 'Y')")));
+    EXPECT_TRUE(db.lastError().contains(u"duplicate key")) << db.lastError().toStdString();
+}
+
 // The password in every form TDS could carry it: UTF-8, UTF-16LE, UTF-16LE scrambled as LOGIN7 scrambles
 // it, and the plant's code page.
 std::vector<QByteArray> passwordForms(const QString& password) {

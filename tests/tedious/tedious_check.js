@@ -1,6 +1,7 @@
 // The TDS test server's answers through a second, independent client (tedious): a login at each version from
 // 7.1 to 7.4 through TLS, Korean text in VARCHAR (code page 949) and NVARCHAR columns, a transaction through
-// transaction-manager requests (committed and rolled back) and a server error with its number.
+// transaction-manager requests (committed and rolled back), a server error with its number, and batches of
+// several statements.
 'use strict';
 const { Connection, Request } = require('tedious');
 
@@ -30,6 +31,16 @@ function query(c, sql) {
   return new Promise((resolve, reject) => {
     const rows = [];
     const r = new Request(sql, (err) => (err ? reject(err) : resolve(rows)));
+    r.on('row', (columns) => rows.push(columns.map((col) => col.value)));
+    c.execSql(r);
+  });
+}
+
+// A batch's rows from every statement, and its error (the last one the server sent) if any.
+function batch(c, sql) {
+  return new Promise((resolve) => {
+    const rows = [];
+    const r = new Request(sql, (err) => resolve({ err, rows }));
     r.on('row', (columns) => rows.push(columns.map((col) => col.value)));
     c.execSql(r);
   });
@@ -72,6 +83,23 @@ async function main() {
     }
     c.close();
   }
+
+  // Several statements in one batch: each answers (a Unicode literal is text), a statement that fails does
+  // not stop the next one, and a statement the server cannot compile stops the whole batch before it runs.
+  const c = await connect('7_4');
+  const both = await batch(c, "SELECT N'한빛' AS A; SELECT 2 AS B");
+  check('a batch of two queries', !both.err && JSON.stringify(both.rows) === JSON.stringify([['한빛'], [2]]),
+    `${both.err && both.err.message} ${JSON.stringify(both.rows)}`);
+  const dup = await batch(c,
+    "INSERT INTO PROBE (ID, V, N) VALUES (1, 'x', 'x'); INSERT INTO PROBE (ID, V, N) VALUES (300, 'y', 'y')");
+  const after = await query(c, 'SELECT ID FROM PROBE WHERE ID = 300');
+  check('a failing statement does not stop the batch', !!dup.err && dup.err.number === 2627 && after.length === 1,
+    `${dup.err && dup.err.number} ${JSON.stringify(after)}`);
+  const bad = await batch(c, "INSERT INTO PROBE (ID, V, N) VALUES (301, 'z', 'z'); SELECT TOP 1 ID FROM PROBE");
+  const none = await query(c, 'SELECT ID FROM PROBE WHERE ID = 301');
+  check('a batch that cannot be compiled runs nothing', !!bad.err && bad.err.number === 102 && none.length === 0,
+    `${bad.err && bad.err.number} ${JSON.stringify(none)}`);
+  c.close();
 }
 
 main().then(
