@@ -1,6 +1,8 @@
 #include "plant_session.h"
 
 #include "batch_text.h"
+#include "column_widths.h"
+#include "login_handler.h"
 
 #include "frame/app_error.h"
 #include "frame/tsql_dialect.h"
@@ -60,6 +62,15 @@ ColumnType declaredType(const char* decl) {
     if (d.contains(u"REAL") || d.contains(u"FLOA") || d.contains(u"DOUB")) return ColumnType::Float;
     if (d.contains(u"INT")) return ColumnType::Int;
     return ColumnType::VarChar;
+}
+
+// The width in bytes SQL Server announces for a declared text column: VARCHAR(n) n, NVARCHAR(n) 2n; 0 for
+// another type or a text column without a width.
+uint16_t declaredBytes(const char* decl) {
+    const std::optional<TextWidth> width = declaredTextWidth(QString::fromLatin1(decl ? decl : ""));
+    if (!width) return 0;
+    const int bytes = width->characters * (width->unicode ? 2 : 1);
+    return bytes > 0 && bytes <= 8000 ? uint16_t(bytes) : 0;
 }
 
 // The type SQL Server would give an expression column, from the values it holds.
@@ -129,7 +140,8 @@ int compareIgnoringCase(void*, int lengthA, const void* a, int lengthB, const vo
 
 } // namespace
 
-PlantSession::PlantSession(const QString& plantFile, std::function<QDateTime()> serverClock)
+PlantSession::PlantSession(const QString& plantFile, const QString& database,
+                           std::function<QDateTime()> serverClock)
     : clock_(std::move(serverClock)) {
     if (sqlite3_open_v2(plantFile.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db_);
@@ -140,6 +152,7 @@ PlantSession::PlantSession(const QString& plantFile, std::function<QDateTime()> 
     // The schema's text columns compare with the RTRIM collation (trailing blanks ignored); on this server's
     // connections it also ignores case, as the plant's SQL Server does.
     sqlite3_create_collation(db_, "RTRIM", SQLITE_UTF8, nullptr, &compareIgnoringCase);
+    enforceColumnWidths(db_, database);
 }
 
 PlantSession::~PlantSession() {
@@ -285,6 +298,8 @@ void PlantSession::sqliteError(TokenWriter& w, bool more) {
     } else if (message.startsWith(u"no such column")) {
         number = 207;
         about = nameAfterColon(message);
+    } else if (isTruncationMessage(message)) {
+        number = truncationErrorNumber(kServerMajorVersion);
     } else if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED) {
         number = 1222;
         about = QStringLiteral("Lock request time out period exceeded.");
@@ -354,6 +369,7 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
         Column col{QString::fromUtf8(sqlite3_column_name(stmt, c)), ColumnType::VarChar};
         const char* decl = sqlite3_column_decltype(stmt, c);
         col.type = decl ? declaredType(decl) : typeOfValues(rows, size_t(c));
+        col.maxBytes = declaredBytes(decl);
         // A value the declared type cannot carry (SQLite keeps any value in any column) goes as text.
         // (Date-times are kept as text in the plant file.)
         if (col.type != ColumnType::VarChar && col.type != ColumnType::NVarChar &&

@@ -16,7 +16,8 @@ namespace rollterm::tdstest {
 
 class PlantSession {
   public:
-    PlantSession(const QString& plantFile, std::function<QDateTime()> serverClock);
+    // `database` is the name the server gives the plant file in its messages.
+    PlantSession(const QString& plantFile, const QString& database, std::function<QDateTime()> serverClock);
     ~PlantSession();
     PlantSession(const PlantSession&) = delete;
     PlantSession& operator=(const PlantSession&) = delete;
