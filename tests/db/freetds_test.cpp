@@ -401,6 +401,81 @@ TEST_P(FreeTds, AMemoHoldingTheWordCommitIsNoCommit) {
         << "nothing of the cut transaction is stored";
 }
 
+// A batch as SQL Server takes it: several statements separated by ';' all run, a Unicode literal (N'...')
+// is text like any other, and a batch holding a statement the server cannot compile runs none of its
+// statements, the ones before it included.
+TEST_P(FreeTds, ABatchRunsEachOfItsStatementsOrNoneWhenOneCannotBeCompiled) {
+    open();
+    const QString lotOf = QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WHERE ROLL_NUM = '%1'");
+    ASSERT_TRUE(db.Execute(
+        QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-201;' WHERE ROLL_NUM = 'A01-26121101'; "
+                       "UPDATE MK_DAYMAKE SET LOT_NO = N'로트-202' WHERE ROLL_NUM = N'A01-26121102';")))
+        << db.lastError().toStdString();
+    EXPECT_EQ(fileRows(file, lotOf.arg(u"A01-26121101")), (Rows{{QStringLiteral("L-201;")}}))
+        << "a ';' inside a literal does not end the statement";
+    EXPECT_EQ(fileRows(file, lotOf.arg(u"A01-26121102")), (Rows{{QStringLiteral("로트-202")}}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT N'漢字 한글', 'N''x'''")),
+              (Rows{{QStringLiteral("漢字 한글"), QStringLiteral("N'x'")}}));
+
+    EXPECT_FALSE(db.Execute(QStringLiteral("UPDATE MK_DAYMAKE SET LOT_NO = 'L-300' WHERE ROLL_NUM = "
+                                           "'A01-26121103'; SELECT TOP 1 ROLL_NUM FROM MK_DAYMAKE")));
+    EXPECT_TRUE(db.lastError().contains(u"Incorrect syntax")) << db.lastError().toStdString();
+    EXPECT_EQ(fileRows(file, lotOf.arg(u"A01-26121103")), (Rows{{QStringLiteral("L-101")}}))
+        << "the statement before the one that cannot be compiled did not run";
+}
+
+// The plant database's collation (Korean_Wansung_CI_AS) ignores case: a code typed in small letters finds the
+// row, and a key that differs only in case from a stored one is a duplicate.
+TEST_P(FreeTds, TextComparesWithoutRegardToCaseAsUnderTheKoreanCollation) {
+    open();
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT MACH_NAME FROM MK_MACHINE WHERE MACH_CODE = 'm0301 '")),
+              (Rows{{QStringLiteral("A01")}}));
+    EXPECT_EQ(rowsOf(db, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE WHERE LOT_NO = 'l-100' AND "
+                                        "ROLL_NUM IN ('a01-26121101', 'A01-26121102')")),
+              (Rows{{QStringLiteral("2")}}));
+    EXPECT_FALSE(db.Execute(QStringLiteral("INSERT INTO MK_MACHINE VALUES ('m0301', 'A09', '03', 'Y')")));
+    EXPECT_TRUE(db.lastError().contains(u"duplicate key")) << db.lastError().toStdString();
+}
+
+// A value longer than its column fails the statement as SQL Server 2019 fails it (2628, naming the table, the
+// column and the value cut to the width) and nothing of it is stored. VARCHAR widths count the Korean code
+// page's bytes (two for a Hangul syllable), NVARCHAR widths characters; blanks beyond the width are cut
+// without an error, and an UPDATE is checked only for the columns it changes.
+TEST_P(FreeTds, AValueLongerThanItsColumnFailsWithTheServersTruncationError) {
+    execFile(file, QStringLiteral("CREATE TABLE WIDTH_PROBE (ID INT, V VARCHAR(10), N NVARCHAR(4))"));
+    execFile(file, QStringLiteral("INSERT INTO WIDTH_PROBE VALUES (1, 'stored long before', 'x')"));
+    open();
+    struct Case {
+        const char* sql;
+        const char* truncated; // the message's column and value; nullptr: the statement is stored
+    };
+    const Case cases[] = {
+        {"INSERT INTO WIDTH_PROBE VALUES (2, 'M0301-ABCDEFGH', 'x')", "V'. Truncated value: 'M0301-ABCD'."},
+        {"INSERT INTO WIDTH_PROBE VALUES (3, '한빛섬유상사', 'x')", "V'. Truncated value: '한빛섬유상'."},
+        {"INSERT INTO WIDTH_PROBE VALUES (4, 'x', '한빛섬유상')", "N'. Truncated value: '한빛섬유'."},
+        {"UPDATE WIDTH_PROBE SET V = 'ABCDEFGHIJK' WHERE ID = 1", "V'. Truncated value: 'ABCDEFGHIJ'."},
+        {"INSERT INTO WIDTH_PROBE VALUES (5, '한빛섬유상', '한빛섬유')", nullptr},
+        {"INSERT INTO WIDTH_PROBE VALUES (6, 'ABCDEFGHIJ     ', 'x')", nullptr},
+        {"UPDATE WIDTH_PROBE SET N = 'y' WHERE ID = 1", nullptr},
+    };
+    for (const Case& c : cases) {
+        const bool stored = db.Execute(QString::fromUtf8(c.sql));
+        EXPECT_EQ(stored, c.truncated == nullptr) << c.sql << ": " << db.lastError().toStdString();
+        if (c.truncated) {
+            EXPECT_TRUE(db.lastError().contains(
+                QStringLiteral(
+                    "String or binary data would be truncated in table 'KNITPROD.dbo.WIDTH_PROBE', "
+                    "column '") +
+                QString::fromUtf8(c.truncated)))
+                << db.lastError().toStdString();
+        }
+    }
+    EXPECT_EQ(fileRows(file, QStringLiteral("SELECT ID, V, N FROM WIDTH_PROBE ORDER BY ID")),
+              (Rows{{QStringLiteral("1"), QStringLiteral("stored long before"), QStringLiteral("y")},
+                    {QStringLiteral("5"), QStringLiteral("한빛섬유상"), QStringLiteral("한빛섬유")},
+                    {QStringLiteral("6"), QStringLiteral("ABCDEFGHIJ     "), QStringLiteral("x")}}));
+}
+
 // The password in every form TDS could carry it: UTF-8, UTF-16LE, UTF-16LE scrambled as LOGIN7 scrambles
 // it, and the plant's code page.
 std::vector<QByteArray> passwordForms(const QString& password) {

@@ -1,6 +1,7 @@
 // The test server's own answers, read token by token, against what MS-TDS says SQL Server sends for each
 // protocol version: a client that trusts the wrong answer would pass against the test server and fail
 // against the plant's server.
+#include "batch_text.h"
 #include "login_handler.h"
 #include "tds_wire.h"
 
@@ -93,6 +94,33 @@ TEST(TdsServerPreLogin, TheEncryptionOptionIsReadAndAnswered) {
     EXPECT_EQ(clientEncryption(QByteArray("\xFF", 1)), kEncryptNotSupported) << "no ENCRYPTION option";
     const QByteArray reply = preLoginReply(kEncryptOn);
     EXPECT_EQ(clientEncryption(reply), kEncryptOn);
+}
+
+// How a batch's text is cut into statements before anything runs: a ';' or an N inside a literal or a
+// quoted name belongs to it, an N that ends a word is no Unicode prefix, and a batch of one statement
+// reaches the plant exactly as the terminal wrote it.
+TEST(TdsServerBatch, StatementsAreCutAtSemicolonsOutsideLiteralsAndUnicodeLiteralsLoseTheirN) {
+    struct Case {
+        const char16_t* batch;
+        std::vector<const char16_t*> statements;
+    };
+    const Case cases[] = {
+        {u" SELECT A FROM T \r\n", {u" SELECT A FROM T \r\n"}},
+        {u"SELECT 1; SELECT 2;", {u"SELECT 1", u" SELECT 2"}},
+        {u"SELECT 'a;b'; SELECT [x;y]", {u"SELECT 'a;b'", u" SELECT [x;y]"}},
+        {u"SELECT 'it''s; N''x'''", {u"SELECT 'it''s; N''x'''"}},
+        {u"SELECT N'한글', n'b' WHERE A IN('c')", {u"SELECT '한글', 'b' WHERE A IN('c')"}},
+        {u"SELECT \"N'\";;", {u"SELECT \"N'\""}},
+        {u"SELECT 'open; ", {u"SELECT 'open; "}},
+        {u" ; ", {}},
+    };
+    for (const Case& c : cases) {
+        QStringList expected;
+        for (const char16_t* s : c.statements)
+            expected << QString::fromUtf16(s);
+        EXPECT_EQ(batchStatements(QString::fromUtf16(c.batch)), expected)
+            << QString::fromUtf16(c.batch).toStdString();
+    }
 }
 
 } // namespace

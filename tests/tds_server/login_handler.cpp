@@ -37,7 +37,8 @@ uint8_t clientEncryption(const QByteArray& preLogin) {
 
 QByteArray preLoginReply(uint8_t encryption) {
     // VERSION 15.0.2000, ENCRYPTION, INSTOPT, THREADID (empty in a server's answer), MARS off.
-    const QByteArray version("\x0F\x00\x07\xD0\x00\x00", 6);
+    QByteArray version("\x00\x00\x07\xD0\x00\x00", 6);
+    version[0] = char(kServerMajorVersion);
     const QByteArray options[] = {version, QByteArray(1, char(encryption)), QByteArray(1, '\0'), QByteArray(),
                                   QByteArray(1, '\0')};
     const uint8_t tokens[] = {0, 1, 2, 3, 4};

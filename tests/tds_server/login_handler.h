@@ -10,6 +10,10 @@
 
 namespace rollterm::tdstest {
 
+// The major version the pre-login announces: 15, SQL Server 2019. Answers that differ between versions (the
+// truncation error) follow it.
+inline constexpr int kServerMajorVersion = 15;
+
 // ENCRYPTION option values of the pre-login.
 enum Encryption : uint8_t { kEncryptOff = 0, kEncryptOn = 1, kEncryptNotSupported = 2, kEncryptRequired = 3 };
 

@@ -1,5 +1,9 @@
 #include "plant_session.h"
 
+#include "batch_text.h"
+#include "column_widths.h"
+#include "login_handler.h"
+
 #include "frame/app_error.h"
 #include "frame/tsql_dialect.h"
 
@@ -60,6 +64,15 @@ ColumnType declaredType(const char* decl) {
     return ColumnType::VarChar;
 }
 
+// The width in bytes SQL Server announces for a declared text column: VARCHAR(n) n, NVARCHAR(n) 2n; 0 for
+// another type or a text column without a width.
+uint16_t declaredBytes(const char* decl) {
+    const std::optional<TextWidth> width = declaredTextWidth(QString::fromLatin1(decl ? decl : ""));
+    if (!width) return 0;
+    const int bytes = width->characters * (width->unicode ? 2 : 1);
+    return bytes > 0 && bytes <= 8000 ? uint16_t(bytes) : 0;
+}
+
 // The type SQL Server would give an expression column, from the values it holds.
 ColumnType typeOfValues(const std::vector<std::vector<Cell>>& rows, size_t column) {
     bool anyText = false, anyReal = false, anyInteger = false, big = false;
@@ -75,9 +88,60 @@ ColumnType typeOfValues(const std::vector<std::vector<Cell>>& rows, size_t colum
     return big ? ColumnType::BigInt : ColumnType::Int;
 }
 
+// The session set-up and transaction statements `text` consists of (several may follow each other without
+// a ';'), or none when it holds anything else (it then goes to the plant).
+std::vector<QRegularExpressionMatch> controlSteps(const QString& text) {
+    static const QRegularExpression statement(
+        QStringLiteral(
+            "\\G\\s*(?:"
+            "(?<ifTran>IF\\s+@@TRANCOUNT\\s*>\\s*0\\s+(?<ifOp>COMMIT|ROLLBACK)(?:\\s+TRAN(?:SACTION)?)?"
+            "(?<again>\\s+BEGIN\\s+TRAN(?:SACTION)?)?)"
+            "|(?<begin>BEGIN\\s+TRAN(?:SACTION)?)"
+            "|(?<end>COMMIT|ROLLBACK)(?:\\s+(?:TRAN(?:SACTION)?|WORK))?"
+            "|SET\\s+IMPLICIT_TRANSACTIONS\\s+(?<implicit>ON|OFF)"
+            "|SET\\s+NOCOUNT\\s+(?<nocount>ON|OFF)"
+            "|SET\\s+(?:TEXTSIZE\\s+-?[0-9]+|LOCK_TIMEOUT\\s+-?[0-9]+|DATEFORMAT\\s+\\w+|LANGUAGE\\s+\\w+"
+            "|(?:ANSI_NULLS|ANSI_WARNINGS|ANSI_PADDING|ANSI_NULL_DFLT_ON|QUOTED_IDENTIFIER"
+            "|CONCAT_NULL_YIELDS_NULL|ARITHABORT|XACT_ABORT|CURSOR_CLOSE_ON_COMMIT)\\s+(?:ON|OFF)"
+            "|TRANSACTION\\s+ISOLATION\\s+LEVEL\\s+(?:READ\\s+COMMITTED|READ\\s+UNCOMMITTED|REPEATABLE\\s+"
+            "READ"
+            "|SERIALIZABLE))"
+            "|(?<trancount>SELECT\\s+@@TRANCOUNT)"
+            ")\\s*;?"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<QRegularExpressionMatch> steps;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        if (text.mid(pos).trimmed().isEmpty()) break;
+        QRegularExpressionMatch m = statement.match(text, pos);
+        if (!m.hasMatch() || m.capturedLength() == 0) return {};
+        steps.push_back(m);
+        pos = m.capturedEnd();
+    }
+    return steps;
+}
+
+// Text comparison under the plant database's collation, Korean_Wansung_CI_AS: case is ignored (Latin
+// letters; Hangul and Hanja have none) and so are trailing blanks. UTF-8 bytes are compared in order with
+// ASCII letters folded, so for values without small letters the order is the plain byte order the plant
+// file's indexes were built with.
+int compareIgnoringCase(void*, int lengthA, const void* a, int lengthB, const void* b) {
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    while (lengthA > 0 && x[lengthA - 1] == ' ')
+        --lengthA;
+    while (lengthB > 0 && y[lengthB - 1] == ' ')
+        --lengthB;
+    const auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : int(c); };
+    for (int i = 0; i < lengthA && i < lengthB; ++i)
+        if (const int d = fold(x[i]) - fold(y[i]); d != 0) return d;
+    return lengthA - lengthB;
+}
+
 } // namespace
 
-PlantSession::PlantSession(const QString& plantFile, std::function<QDateTime()> serverClock)
+PlantSession::PlantSession(const QString& plantFile, const QString& database,
+                           std::function<QDateTime()> serverClock)
     : clock_(std::move(serverClock)) {
     if (sqlite3_open_v2(plantFile.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const std::string why = sqlite3_errmsg(db_);
@@ -85,6 +149,10 @@ PlantSession::PlantSession(const QString& plantFile, std::function<QDateTime()> 
         throw std::runtime_error("cannot open the plant file: " + why);
     }
     sqlite3_busy_timeout(db_, 5000);
+    // The schema's text columns compare with the RTRIM collation (trailing blanks ignored); on this server's
+    // connections it also ignores case, as the plant's SQL Server does.
+    sqlite3_create_collation(db_, "RTRIM", SQLITE_UTF8, nullptr, &compareIgnoringCase);
+    enforceColumnWidths(db_, database);
 }
 
 PlantSession::~PlantSession() {
@@ -138,40 +206,43 @@ void PlantSession::failWith(int number, const QString& text, TokenWriter& w) {
 }
 
 void PlantSession::runBatch(const QString& text, TokenWriter& w) {
-    if (runControl(text, w)) return;
-    runStatement(text, w);
+    const QStringList statements = batchStatements(text);
+    if (statements.isEmpty()) {
+        runStatement(text, w);
+        return;
+    }
+    // The server compiles the whole batch before it runs any of it: one statement it cannot compile fails
+    // the batch, and nothing of it has run.
+    for (const QString& statement : statements)
+        if (controlSteps(statement).empty() && !compiles(statement, w)) return;
+    // Then its statements run in order, each answered on its own; one that fails (a duplicate key, say)
+    // does not stop the ones after it.
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const bool last = i + 1 == statements.size();
+        if (!runControl(statements[i], w, last)) runStatement(statements[i], w, true, !last);
+    }
 }
 
-// Session set-up and transaction statements, alone or several in one batch. Returns false when the batch is
-// something else (it then goes to the plant).
-bool PlantSession::runControl(const QString& text, TokenWriter& w) {
-    static const QRegularExpression statement(
-        QStringLiteral(
-            "\\G\\s*(?:"
-            "(?<ifTran>IF\\s+@@TRANCOUNT\\s*>\\s*0\\s+(?<ifOp>COMMIT|ROLLBACK)(?:\\s+TRAN(?:SACTION)?)?"
-            "(?<again>\\s+BEGIN\\s+TRAN(?:SACTION)?)?)"
-            "|(?<begin>BEGIN\\s+TRAN(?:SACTION)?)"
-            "|(?<end>COMMIT|ROLLBACK)(?:\\s+(?:TRAN(?:SACTION)?|WORK))?"
-            "|SET\\s+IMPLICIT_TRANSACTIONS\\s+(?<implicit>ON|OFF)"
-            "|SET\\s+NOCOUNT\\s+(?<nocount>ON|OFF)"
-            "|SET\\s+(?:TEXTSIZE\\s+-?[0-9]+|LOCK_TIMEOUT\\s+-?[0-9]+|DATEFORMAT\\s+\\w+|LANGUAGE\\s+\\w+"
-            "|(?:ANSI_NULLS|ANSI_WARNINGS|ANSI_PADDING|ANSI_NULL_DFLT_ON|QUOTED_IDENTIFIER"
-            "|CONCAT_NULL_YIELDS_NULL|ARITHABORT|XACT_ABORT|CURSOR_CLOSE_ON_COMMIT)\\s+(?:ON|OFF)"
-            "|TRANSACTION\\s+ISOLATION\\s+LEVEL\\s+(?:READ\\s+COMMITTED|READ\\s+UNCOMMITTED|REPEATABLE\\s+"
-            "READ"
-            "|SERIALIZABLE))"
-            "|(?<trancount>SELECT\\s+@@TRANCOUNT)"
-            ")\\s*;?"),
-        QRegularExpression::CaseInsensitiveOption);
-    std::vector<QRegularExpressionMatch> steps;
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        if (text.mid(pos).trimmed().isEmpty()) break;
-        QRegularExpressionMatch m = statement.match(text, pos);
-        if (!m.hasMatch() || m.capturedLength() == 0) return false;
-        steps.push_back(m);
-        pos = m.capturedEnd();
+bool PlantSession::compiles(const QString& statement, TokenWriter& w) {
+    try {
+        translateTsqlForSqlite(statement, clock_);
+        return true;
+    } catch (const AppError& e) {
+        refuseSyntax(e.description(), w, false);
+        return false;
     }
+}
+
+void PlantSession::refuseSyntax(const QString& why, TokenWriter& w, bool more) {
+    // What the plant's adapter cannot run with the same meaning is refused as a syntax error.
+    w.message(true, 102, 1, 15, QStringLiteral("Incorrect syntax: ") + why, kServerName);
+    w.done(kTokenDone, kDoneError | (more ? kDoneMore : 0), 0, 0);
+}
+
+// Session set-up and transaction statements of one statement of a batch; the batch's final DONE follows the
+// last statement only. Returns false when the statement is something else.
+bool PlantSession::runControl(const QString& text, TokenWriter& w, bool last) {
+    const std::vector<QRegularExpressionMatch> steps = controlSteps(text);
     if (steps.empty()) return false;
     for (const auto& m : steps) {
         if (m.hasCaptured(u"ifTran")) {
@@ -191,7 +262,7 @@ bool PlantSession::runControl(const QString& text, TokenWriter& w) {
                               : QStringLiteral("The ROLLBACK TRANSACTION request has no corresponding BEGIN "
                                                "TRANSACTION."),
                           kServerName);
-                w.done(kTokenDone, kDoneError, 0, 0);
+                w.done(kTokenDone, kDoneError | (last ? 0 : kDoneMore), 0, 0);
                 return true;
             }
             finish(m.captured(u"end").toUpper() == u"COMMIT", w);
@@ -206,11 +277,11 @@ bool PlantSession::runControl(const QString& text, TokenWriter& w) {
             w.done(kTokenDoneInProc, kDoneMore | (noCount_ ? 0 : kDoneCount), kSelect, 1);
         }
     }
-    w.done(kTokenDone, kDoneFinal, 0, 0);
+    if (last) w.done(kTokenDone, kDoneFinal, 0, 0);
     return true;
 }
 
-void PlantSession::sqliteError(TokenWriter& w) {
+void PlantSession::sqliteError(TokenWriter& w, bool more) {
     const int code = sqlite3_extended_errcode(db_);
     const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
     int number = 50000;
@@ -227,19 +298,21 @@ void PlantSession::sqliteError(TokenWriter& w) {
     } else if (message.startsWith(u"no such column")) {
         number = 207;
         about = nameAfterColon(message);
+    } else if (isTruncationMessage(message)) {
+        number = truncationErrorNumber(kServerMajorVersion);
     } else if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED) {
         number = 1222;
         about = QStringLiteral("Lock request time out period exceeded.");
     }
     w.message(true, number, 1, 16, standardMessage(number, about), kServerName);
-    w.done(kTokenDone, kDoneError, 0, 0);
+    w.done(kTokenDone, kDoneError | (more ? kDoneMore : 0), 0, 0);
 }
 
 void PlantSession::runSqlite(const QString& sql, TokenWriter& w) {
     runStatement(sql, w, false);
 }
 
-void PlantSession::runStatement(const QString& text, TokenWriter& w, bool translate) {
+void PlantSession::runStatement(const QString& text, TokenWriter& w, bool translate, bool more) {
     static const QRegularExpression leadingNoCount(QStringLiteral("^\\s*SET\\s+NOCOUNT\\s+ON\\s*;?\\s*"),
                                                    QRegularExpression::CaseInsensitiveOption);
     const bool noCount = noCount_ || leadingNoCount.match(text).hasMatch();
@@ -250,9 +323,7 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
     try {
         sqlite = translate ? translateTsqlForSqlite(text, clock_) : text;
     } catch (const AppError& e) {
-        // What the plant's adapter cannot run with the same meaning is refused as a syntax error.
-        w.message(true, 102, 1, 15, QStringLiteral("Incorrect syntax: ") + e.description(), kServerName);
-        w.done(kTokenDone, kDoneError, 0, 0);
+        refuseSyntax(e.description(), w, more);
         return;
     }
     if (implicitTransactions_ && !inTransaction() && verb != u"SELECT") begin(w);
@@ -260,7 +331,7 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
     sqlite3_stmt* stmt = nullptr;
     const QByteArray utf8 = sqlite.toUtf8();
     if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqliteError(w);
+        sqliteError(w, more);
         return;
     }
     const int columnCount = sqlite3_column_count(stmt);
@@ -290,7 +361,7 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
     }
     if (rc != SQLITE_DONE) {
         sqlite3_finalize(stmt);
-        sqliteError(w);
+        sqliteError(w, more);
         return;
     }
     std::vector<Column> columns;
@@ -298,6 +369,7 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
         Column col{QString::fromUtf8(sqlite3_column_name(stmt, c)), ColumnType::VarChar};
         const char* decl = sqlite3_column_decltype(stmt, c);
         col.type = decl ? declaredType(decl) : typeOfValues(rows, size_t(c));
+        col.maxBytes = declaredBytes(decl);
         // A value the declared type cannot carry (SQLite keeps any value in any column) goes as text.
         // (Date-times are kept as text in the plant file.)
         if (col.type != ColumnType::VarChar && col.type != ColumnType::NVarChar &&
@@ -324,14 +396,14 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
         // A procedure's rows end with DONEINPROC, its return status and DONEPROC.
         w.done(kTokenDoneInProc, kDoneMore | count, kSelect, changed);
         w.returnStatus(0);
-        w.done(kTokenDoneProc, kDoneFinal, kExecute, 0);
+        w.done(kTokenDoneProc, more ? kDoneMore : kDoneFinal, kExecute, 0);
         return;
     }
     const uint16_t command = verb == u"INSERT"   ? kInsert
                              : verb == u"UPDATE" ? kUpdate
                              : verb == u"DELETE" ? kDelete
                                                  : kSelect;
-    w.done(kTokenDone, count, command, changed);
+    w.done(kTokenDone, count | (more ? kDoneMore : 0), command, changed);
 }
 
 } // namespace rollterm::tdstest

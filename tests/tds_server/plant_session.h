@@ -16,12 +16,14 @@ namespace rollterm::tdstest {
 
 class PlantSession {
   public:
-    PlantSession(const QString& plantFile, std::function<QDateTime()> serverClock);
+    // `database` is the name the server gives the plant file in its messages.
+    PlantSession(const QString& plantFile, const QString& database, std::function<QDateTime()> serverClock);
     ~PlantSession();
     PlantSession(const PlantSession&) = delete;
     PlantSession& operator=(const PlantSession&) = delete;
 
-    // Runs one SQL batch and writes its whole answer (ending in a final DONE).
+    // Runs one SQL batch (one or more statements separated by ';') and writes its whole answer, each
+    // statement's DONE carrying "more" but the last.
     void runBatch(const QString& text, TokenWriter& w);
     // Runs a statement written for the plant file itself (no dialect translation), answered as a batch.
     void runSqlite(const QString& sql, TokenWriter& w);
@@ -38,12 +40,14 @@ class PlantSession {
     void setCommitHook(std::function<void(bool committed)> hook) { commitHook_ = std::move(hook); }
 
   private:
-    bool runControl(const QString& text, TokenWriter& w);
-    void runStatement(const QString& text, TokenWriter& w, bool translate = true);
+    bool runControl(const QString& text, TokenWriter& w, bool last);
+    void runStatement(const QString& text, TokenWriter& w, bool translate = true, bool more = false);
+    bool compiles(const QString& statement, TokenWriter& w);
+    void refuseSyntax(const QString& why, TokenWriter& w, bool more);
     void exec(const char* sql);
     void begin(TokenWriter& w);
     void finish(bool commit, TokenWriter& w);
-    void sqliteError(TokenWriter& w);
+    void sqliteError(TokenWriter& w, bool more);
 
     sqlite3* db_ = nullptr;
     std::function<QDateTime()> clock_;

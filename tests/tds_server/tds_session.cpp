@@ -140,7 +140,7 @@ bool TdsSession::login(const QByteArray& payload) {
         return false;
     }
     try {
-        plant_ = std::make_unique<PlantSession>(s.plantFile, s.serverClock);
+        plant_ = std::make_unique<PlantSession>(s.plantFile, s.database, s.serverClock);
     } catch (const std::exception& e) {
         refuseLogin(w, 4060, QString::fromUtf8(e.what()));
         return false;

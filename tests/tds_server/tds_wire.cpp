@@ -184,7 +184,7 @@ void TokenWriter::columnMetadata(const std::vector<Column>& columns) {
         case ColumnType::VarChar:
         case ColumnType::NVarChar:
             u8(c.type == ColumnType::VarChar ? 0xA7 : 0xE7);
-            u16(kVarCharMax);
+            u16(c.maxBytes ? c.maxBytes : kVarCharMax);
             if (tds71Plus()) out_.append(reinterpret_cast<const char*>(kKoreanCollation), 5);
             break;
         }
@@ -279,7 +279,8 @@ void TokenWriter::row(const std::vector<Column>& columns, const std::vector<Cell
             }
             const QString text = cellText(cell);
             const QByteArray bytes = type == ColumnType::VarChar ? toCp949(text) : ucs2(text);
-            const QByteArray cut = bytes.left(kVarCharMax);
+            // Only a value written into the plant file past the server can be longer than its column.
+            const QByteArray cut = bytes.left(columns[i].maxBytes ? columns[i].maxBytes : kVarCharMax);
             u16(uint16_t(cut.size()));
             out_.append(cut);
             break;

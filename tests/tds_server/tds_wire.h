@@ -41,6 +41,9 @@ enum class ColumnType { Int, BigInt, Float, Real, DateTime, VarChar, NVarChar };
 struct Column {
     QString name;
     ColumnType type = ColumnType::VarChar;
+    // Text columns: the declared width in bytes (VARCHAR(n): n, NVARCHAR(n): 2n); 0 for an expression,
+    // announced as the largest (8000).
+    uint16_t maxBytes = 0;
 };
 
 // One value of a row as the plant file holds it.

@@ -1,6 +1,7 @@
 // The TDS test server's answers through a second, independent client (tedious): a login at each version from
 // 7.1 to 7.4 through TLS, Korean text in VARCHAR (code page 949) and NVARCHAR columns, a transaction through
-// transaction-manager requests (committed and rolled back) and a server error with its number.
+// transaction-manager requests (committed and rolled back), a server error with its number, and batches of
+// several statements, and a value too long for its column.
 'use strict';
 const { Connection, Request } = require('tedious');
 
@@ -30,6 +31,16 @@ function query(c, sql) {
   return new Promise((resolve, reject) => {
     const rows = [];
     const r = new Request(sql, (err) => (err ? reject(err) : resolve(rows)));
+    r.on('row', (columns) => rows.push(columns.map((col) => col.value)));
+    c.execSql(r);
+  });
+}
+
+// A batch's rows from every statement, and its error (the last one the server sent) if any.
+function batch(c, sql) {
+  return new Promise((resolve) => {
+    const rows = [];
+    const r = new Request(sql, (err) => resolve({ err, rows }));
     r.on('row', (columns) => rows.push(columns.map((col) => col.value)));
     c.execSql(r);
   });
@@ -72,6 +83,39 @@ async function main() {
     }
     c.close();
   }
+
+  // Several statements in one batch: each answers (a Unicode literal is text), a statement that fails does
+  // not stop the next one, and a statement the server cannot compile stops the whole batch before it runs.
+  const c = await connect('7_4');
+  const both = await batch(c, "SELECT N'한빛' AS A; SELECT 2 AS B");
+  check('a batch of two queries', !both.err && JSON.stringify(both.rows) === JSON.stringify([['한빛'], [2]]),
+    `${both.err && both.err.message} ${JSON.stringify(both.rows)}`);
+  const dup = await batch(c,
+    "INSERT INTO PROBE (ID, V, N) VALUES (1, 'x', 'x'); INSERT INTO PROBE (ID, V, N) VALUES (300, 'y', 'y')");
+  const after = await query(c, 'SELECT ID FROM PROBE WHERE ID = 300');
+  check('a failing statement does not stop the batch', !!dup.err && dup.err.number === 2627 && after.length === 1,
+    `${dup.err && dup.err.number} ${JSON.stringify(after)}`);
+  const bad = await batch(c, "INSERT INTO PROBE (ID, V, N) VALUES (301, 'z', 'z'); SELECT TOP 1 ID FROM PROBE");
+  const none = await query(c, 'SELECT ID FROM PROBE WHERE ID = 301');
+  check('a batch that cannot be compiled runs nothing', !!bad.err && bad.err.number === 102 && none.length === 0,
+    `${bad.err && bad.err.number} ${JSON.stringify(none)}`);
+  // A value longer than its column: SQL Server 2019's truncation error, the value cut to the column's
+  // 20 bytes of the Korean code page.
+  const tooLong = await batch(c, "INSERT INTO PROBE (ID, V, N) VALUES (400, '가나다라마바사아자차카', 'x')");
+  check('a value too long for its column', !!tooLong.err && tooLong.err.number === 2628 &&
+    /in table 'KNITPROD\.dbo\.PROBE', column 'V'\. Truncated value: '가나다라마바사아자차'\.$/.test(tooLong.err.message),
+    `${tooLong.err && tooLong.err.number} ${tooLong.err && tooLong.err.message}`);
+  // Text columns are announced with their declared widths in bytes (VARCHAR(20): 20, NVARCHAR(20): 40),
+  // an expression with the largest width.
+  const widths = await new Promise((resolve, reject) => {
+    let seen = [];
+    const r = new Request("SELECT V, N, 'x' + V AS E FROM PROBE WHERE ID = 1", (err) => (err ? reject(err) : resolve(seen)));
+    r.on('columnMetadata', (columns) => { seen = columns.map((col) => col.dataLength); });
+    c.execSql(r);
+  });
+  check('text columns announced with their widths', JSON.stringify(widths) === JSON.stringify([20, 40, 8000]),
+    JSON.stringify(widths));
+  c.close();
 }
 
 main().then(
