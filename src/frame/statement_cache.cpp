@@ -311,18 +311,21 @@ bool StatementCache::execute(sqlite3_stmt* stmt, ResultRows* rows, int* columns,
                                              sqlite3_column_bytes(stmt, c)));
                 break;
             default: {
-                // As UTF-16 from the engine, as the Qt driver reads it: a stored text that is not UTF-8 reads
-                // the same on both paths.
-                const auto* text = static_cast<const char*>(sqlite3_column_text16(stmt, c));
-                const int size = sqlite3_column_bytes16(stmt, c);
-                if (sameType && a.text.size() == size &&
-                    std::memcmp(a.text.constData(), text, static_cast<std::size_t>(size)) == 0) {
+                // Compared as the stored bytes (no conversion: most texts repeat the one above), taken as
+                // UTF-16 from the engine when new, as the Qt driver reads it: a stored text that is not
+                // UTF-8 reads the same on both paths.
+                const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const int storedSize = sqlite3_column_bytes(stmt, c);
+                if (sameType && a.text.size() == storedSize &&
+                    std::memcmp(a.text.constData(), stored, static_cast<std::size_t>(storedSize)) == 0) {
                     rows->addSameAsAbove();
                 } else {
+                    a.text = QByteArray(stored, storedSize);
+                    const auto* text = static_cast<const char*>(sqlite3_column_text16(stmt, c));
+                    const int size = sqlite3_column_bytes16(stmt, c);
                     // An empty text stays an empty (not a null) text, as the Qt driver gives it.
                     rows->add(size ? QString(reinterpret_cast<const QChar*>(text), size / 2)
-                                    : QStringLiteral(""));
-                    a.text = QByteArray(text, size);
+                                   : QStringLiteral(""));
                 }
             }
             }
