@@ -8,18 +8,21 @@ OperatorScript::OperatorScript(FRMFAC& terminal) : f_(terminal) {
     FrmfacView& v = f_.view();
     auto always = [] { return true; };
     actions_ = {
-        {"section", always, [this] { f_.BTN_S_Click(1); }},
+        {"section", always, [this] { f_.BTN_S_Click(1); }, false, [&v] { return v.BTN_S[1]; }},
         {"machine (board)",
          [this] {
              f_.BTN_S_Click(1);
              return true;
          },
-         [this] { f_.BTN_HO_Click(machine_); }},
+         [this] { f_.BTN_HO_Click(machine_); }, false, [this, &v] { return v.BTN_HO[machine_]; }},
         {"take-up (roll number)", [this] { return toMachine() && slot_ > 0; },
-         [this] { f_.BTNORD_Click(slot_); }},
-        {"lot picker", [this] { return toOrder(); }, [this] { f_.OpenLotPicker(); }},
-        {"worker picker", [this] { return toOrder(); }, [this] { f_.OpenWorkerPicker(); }},
-        {"shift list", [this] { return toMachine(); }, [this] { f_.BTNSNOW_Click(); }},
+         [this] { f_.BTNORD_Click(slot_); }, false, [this, &v] { return v.BTNORD[slot_]; }},
+        {"lot picker", [this] { return toOrder(); }, [this] { f_.OpenLotPicker(); }, false,
+         [&v] { return v.LBLLOT_NO; }},
+        {"worker picker", [this] { return toOrder(); }, [this] { f_.OpenWorkerPicker(); }, false,
+         [&v] { return v.LBLWORKER; }},
+        {"shift list", [this] { return toMachine(); }, [this] { f_.BTNSNOW_Click(); }, false,
+         [&v] { return v.BTNSNOW; }},
         {"roll opened", [this] { return toShiftList(); }, [this] { f_.SS1_Click(ss1::ROLL_NUM, 1); }},
         {"reprint (lookup)",
          [this, &v] {

@@ -14,6 +14,8 @@ struct OperatorAction {
     std::function<bool()> prepare; // false: the action cannot start this round (left out of its figures)
     std::function<void()> act;
     bool writes = false;
+    // The element the operator taps for the action on the screen (empty: the action is not timed to screen).
+    std::function<Element*()> tapped = {};
 };
 
 class OperatorScript {

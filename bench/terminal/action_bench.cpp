@@ -1,7 +1,8 @@
 // rollterm-terminal-bench: the operator's actions on a plant with years of roll history, through the main
 // window's logic on the embedded engine, each against the engine itself. Every statement the terminal's
 // action sends is recorded at the engine (its trace, values written in) and replayed on a bare SQLite
-// connection to the same file; the two alternate run by run and the table gives both medians and their ratio.
+// connection to the same file; the two alternate run by run and the table gives both medians and their ratio,
+// and beside them the taps on the real window timed to the screen (screen_taps.h).
 // Then, each in a fresh child process on the offscreen platform: the requirement log with 50,000 result rows
 // from F5 to the screen (time and the process's peak memory), and the save from BTNSAVE to the label window
 // on screen.
@@ -15,6 +16,7 @@
 #include "labels/file_label_backend.h"
 #include "operator_actions.h"
 #include "reqlog/requirement_log_window.h"
+#include "screen_taps.h"
 #include "terminal/frmfac.h"
 #include "ui/print_window_dialog.h"
 #include "ui/requirement_log_dialog.h"
@@ -234,7 +236,7 @@ bool fillRequirementFixture(QSqlDatabase& db, int rows) {
 }
 
 // Child: the requirement log window on the offscreen screen; F5 (the query) until the grid is painted.
-int reqlogChild(const QString& file, int rows) {
+int reqlogChild(const QString& file, int rows, const QString& shotFile) {
     DatabaseOptions o;
     o.file = file;
     o.createFile = true; // the child builds its own requirement fixture
@@ -273,6 +275,7 @@ int reqlogChild(const QString& file, int rows) {
     const double fillMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
     const double fillCpuMs = threadCpuMs() - cpuBefore;
     const int gridRows = dialog.logic().SS->rowCount();
+    if (!shotFile.isEmpty()) dialog.grab().save(shotFile); // after the figures: the grab paints once more
 
     // A memo typed into the middle of the grid: the edit until the grid is painted again.
     const int row = gridRows / 2;
@@ -282,6 +285,9 @@ int reqlogChild(const QString& file, int rows) {
     if (table) table->viewport()->repaint();
     QApplication::processEvents();
     const double memoMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    // The terminal's peak: F5 and the memo edit. What follows reads the rows a second time for the table's
+    // breakdown, which the terminal never does; the child's peak with it is reported apart.
+    const long terminalPeak = peakKb();
     // The procedure's rows alone, read through the terminal's database access (pages already in memory).
     DbAccess rowsDb;
     rowsDb.SetConnection(provider);
@@ -308,8 +314,9 @@ int reqlogChild(const QString& file, int rows) {
     rowsDb.CloseRecordset();
     qInfo("procedure and reading %.1f ms (the engine alone %.1f ms), grid fill %.1f ms", procedureMs,
           engineMs, gridMs);
-    out << "REQLOG " << fillMs << ' ' << memoMs << ' ' << gridRows << ' ' << before << ' ' << peakKb() << ' '
-        << messages.shown << ' ' << queryMs << ' ' << syncMs << ' ' << engineMs << ' ' << fillCpuMs << '\n';
+    out << "REQLOG " << fillMs << ' ' << memoMs << ' ' << gridRows << ' ' << before << ' ' << terminalPeak
+        << ' ' << messages.shown << ' ' << queryMs << ' ' << syncMs << ' ' << engineMs << ' ' << fillCpuMs
+        << ' ' << peakKb() << '\n';
     return 0;
 }
 
@@ -424,20 +431,26 @@ int main(int argc, char** argv) {
     const QCommandLineOption reqlogRows(QStringLiteral("reqlog-rows"),
                                         QStringLiteral("Result rows of the requirement log."),
                                         QStringLiteral("N"), QStringLiteral("50000"));
-    const QCommandLineOption child(QStringLiteral("child"), QStringLiteral("(internal) reqlog or save."),
+    const QCommandLineOption child(QStringLiteral("child"),
+                                   QStringLiteral("(internal) reqlog, save or screen."),
                                    QStringLiteral("WHAT"));
     const QCommandLineOption show(QStringLiteral("show-statements"),
                                   QStringLiteral("Print the statements of each action's first run."));
-    p.addOptions({plant.database, plant.years, runs, reqlogRows, child, show});
+    const QCommandLineOption shot(QStringLiteral("reqlog-shot"),
+                                  QStringLiteral("(internal) The log window after F5, to FILE."),
+                                  QStringLiteral("FILE"));
+    p.addOptions({plant.database, plant.years, runs, reqlogRows, child, show, shot});
     p.process(app);
     const QString file = p.value(plant.database);
     const int n = std::clamp(p.value(runs).toInt(), 1, 60);
 
     if (p.value(child) == u"reqlog") {
         QTemporaryDir dir;
-        return reqlogChild(dir.filePath(QStringLiteral("reqlog.db")), p.value(reqlogRows).toInt());
+        return reqlogChild(dir.filePath(QStringLiteral("reqlog.db")), p.value(reqlogRows).toInt(),
+                           p.value(shot));
     }
     if (p.value(child) == u"save") return saveChild(file, std::min(n, 15));
+    if (p.value(child) == u"screen") return screenTapsChild(file, std::min(n, 15));
 
     if (!bench::ensureBenchPlant(file, p.value(plant.years).toInt(), out)) return 1;
     DatabaseOptions o;
@@ -546,11 +559,17 @@ int main(int argc, char** argv) {
         }
         bareEngine.forget();
     }
+    // The taps on the real window, in a child with the window on the offscreen platform.
+    const std::map<QString, std::vector<double>> toScreen = screenTapFigures(
+        runChild({QStringLiteral("--child"), QStringLiteral("screen"), QStringLiteral("--database"), file,
+                  QStringLiteral("--runs"), QString::number(n)}));
     out << "plant " << file << "; medians of " << n
         << " alternated runs (program, then the engine alone: each text prepared once, synchronous=FULL)\n";
     out << "(access ms: the action's statement texts once more through the terminal's database access "
-           "alone; trig: lines of plant triggers the statements fired)\n";
-    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+           "alone; trig: lines of plant triggers the statements fired; to screen ms: a tap on the real "
+           "window to the end of the paint that shows its result, the terminal's frame-timing probe, medians "
+           "of at most 15 taps)\n";
+    out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                .arg(QStringLiteral("action"), -28)
                .arg(QStringLiteral("stmts"), 6)
                .arg(QStringLiteral("trig"), 5)
@@ -558,10 +577,12 @@ int main(int argc, char** argv) {
                .arg(QStringLiteral("program ms"), 11)
                .arg(QStringLiteral("access ms"), 10)
                .arg(QStringLiteral("engine ms"), 10)
-               .arg(QStringLiteral("ratio"), 7);
+               .arg(QStringLiteral("ratio"), 7)
+               .arg(QStringLiteral("to screen ms"), 13);
     for (const Figures& fig : figures) {
         const double pm = median(fig.program), em = median(fig.engine);
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8\n")
+        const auto screen = toScreen.find(QString::fromLatin1(fig.action->name));
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                    .arg(QString::fromLatin1(fig.action->name), -28)
                    .arg(fig.statements, 6)
                    .arg(fig.triggerLines, 5)
@@ -571,7 +592,10 @@ int main(int argc, char** argv) {
                                            : QString::number(median(fig.access), 'f', 3),
                         10)
                    .arg(em, 10, 'f', 3)
-                   .arg(em > 0 ? pm / em : 0, 7, 'f', 2);
+                   .arg(em > 0 ? pm / em : 0, 7, 'f', 2)
+                   .arg(screen == toScreen.end() ? QStringLiteral("-")
+                                                 : QString::number(median(screen->second), 'f', 1),
+                        13);
     }
     if (messages.shown) out << "messages shown: " << messages.shown << ", last: " << messages.last << '\n';
     out.flush();
@@ -580,13 +604,13 @@ int main(int argc, char** argv) {
 
     // Each fill in a fresh terminal process; medians of the times, the highest peak.
     std::vector<double> fill, query, widgets, memo, procedure, fillCpu;
-    long peak = 0, before = 0;
+    long peak = 0, before = 0, childPeak = 0;
     QString gridRows, failure;
     for (int k = 0; k < 5; ++k) {
         const QString result = runChild({QStringLiteral("--child"), QStringLiteral("reqlog"),
                                          QStringLiteral("--reqlog-rows"), p.value(reqlogRows)});
         const QStringList rq = childLine(result, QStringLiteral("REQLOG "));
-        if (rq.size() < 10) {
+        if (rq.size() < 11) {
             failure = result;
             break;
         }
@@ -599,6 +623,7 @@ int main(int argc, char** argv) {
         widgets.push_back(rq[7].toDouble());
         procedure.push_back(rq[8].toDouble());
         fillCpu.push_back(rq[9].toDouble());
+        childPeak = std::max(childPeak, rq[10].toLong());
     }
     if (failure.isEmpty())
         out << "requirement log, " << p.value(reqlogRows) << " result rows (" << gridRows
@@ -607,7 +632,7 @@ int main(int argc, char** argv) {
             << median(query) << " ms, widgets " << median(widgets)
             << " ms; the procedure on the engine alone " << median(procedure) << " ms), memo edit to painted "
             << median(memo) << " ms; the terminal's peak memory " << peak / 1024 << " MB (" << before / 1024
-            << " MB before F5)\n";
+            << " MB before F5; " << childPeak / 1024 << " MB with the bench's second read of the rows)\n";
     else
         out << "requirement log child failed: " << failure << '\n';
     const QString saveResult =

@@ -458,14 +458,11 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
     while (!q.isSelect() && q.nextResult()) {
     }
     const int cols = q.record().count();
+    rows_.reset(cols);
     while (q.next()) {
-        QStringList row;
-        row.reserve(cols);
-        for (int c = 0; c < cols; ++c) {
-            const QVariant v = q.value(c);
-            row << fieldText(v);
-        }
-        rows_.push_back(std::move(row));
+        rows_.addRow();
+        for (int c = 0; c < cols; ++c)
+            rows_.add(fieldText(q.value(c)));
     }
     if (q.lastError().isValid()) {
         rows_.clear();
@@ -478,11 +475,11 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
 }
 
 bool DbAccess::IsEof() const {
-    return current_ < 0 || current_ >= static_cast<int>(rows_.size());
+    return current_ < 0 || current_ >= rows_.rowCount();
 }
 
 int DbAccess::RecordCount() const {
-    return static_cast<int>(rows_.size());
+    return rows_.rowCount();
 }
 
 bool DbAccess::MoveFirst() {
@@ -493,16 +490,15 @@ bool DbAccess::MoveFirst() {
 bool DbAccess::MoveNext() {
     if (current_ < 0) return false;
     ++current_;
-    return current_ < static_cast<int>(rows_.size());
+    return current_ < rows_.rowCount();
 }
 
 QString DbAccess::FieldValue(int column) const {
     if (!open_) throw AppError(QStringLiteral("열려 있는 레코드셋이 없습니다."));
     if (IsEof()) throw AppError(QStringLiteral("현재 레코드가 없습니다. (BOF 또는 EOF)"));
-    const QStringList& row = rows_[current_];
-    if (column < 0 || column >= row.size())
+    if (column < 0 || column >= rows_.columnCount())
         throw AppError(QStringLiteral("요청한 열이 없습니다: %1").arg(column));
-    return row[column];
+    return rows_.at(current_, column);
 }
 
 bool DbAccess::CloseRecordset() {

@@ -1,11 +1,13 @@
 #pragma once
 // The database access component: a connection provider, one per program, and DbAccess, a query object holding
-// one open result set at a time. Result sets are read completely when opened. The catalogue's statements
+// one open result set at a time. Result sets are read completely when opened, each value repeated from the row
+// above held once (ResultRows). The catalogue's statements
 // report a DbStatus; texts run as they stand report by flags (the reason of a failure goes to the log and to
 // lastError()). Misuse (no connection, no current row) raises AppError for the caller's error trap. A
 // connection found lost is reopened before the next statement.
 
 #include "frame/db_result.h"
+#include "frame/result_rows.h"
 #include "frame/statement_value.h"
 
 #include <QDateTime>
@@ -181,7 +183,7 @@ class DbAccess {
     bool transactionFailed(const QString& what, QSqlDatabase& db);
 
     ConnectionProvider* provider_ = nullptr;
-    std::vector<QStringList> rows_;
+    ResultRows rows_;
     int current_ = -1;
     int columns_ = 0;
     bool open_ = false;

@@ -208,7 +208,7 @@ void StatementCache::bindTime(const Prepared& p, QString& time) {
                         SQLITE_STATIC);
 }
 
-bool StatementCache::run(const QString& statement, std::vector<QStringList>* rows, int* columns,
+bool StatementCache::run(const QString& statement, ResultRows* rows, int* columns,
                          int* rowsAffected, QString& error) {
     if (!connectionStillOurs()) {
         error = QStringLiteral("The database connection is closed.");
@@ -229,7 +229,7 @@ bool StatementCache::run(const QString& statement, std::vector<QStringList>* row
     return ok;
 }
 
-bool StatementCache::run(const BoundStatement& statement, std::vector<QStringList>* rows, int* columns,
+bool StatementCache::run(const BoundStatement& statement, ResultRows* rows, int* columns,
                          int* rowsAffected, QString& error) {
     if (!connectionStillOurs()) {
         error = QStringLiteral("The database connection is closed.");
@@ -259,7 +259,7 @@ bool StatementCache::run(const BoundStatement& statement, std::vector<QStringLis
     return ok;
 }
 
-bool StatementCache::execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows, int* columns,
+bool StatementCache::execute(sqlite3_stmt* stmt, ResultRows* rows, int* columns,
                              int* rowsAffected, QString& error) {
     const int cols = sqlite3_column_count(stmt);
     if (columns) *columns = cols;
@@ -272,26 +272,26 @@ bool StatementCache::execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows,
         QByteArray text;
     };
     std::vector<Above> above(rows ? static_cast<std::size_t>(cols) : 0);
-    const QStringList* previous = nullptr;
+    if (rows) rows->reset(cols);
+    bool previous = false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (!rows) continue;
-        QStringList row;
-        row.reserve(cols);
+        rows->addRow();
         for (int c = 0; c < cols; ++c) {
             Above& a = above[static_cast<std::size_t>(c)];
             const int type = sqlite3_column_type(stmt, c);
             const bool sameType = previous && a.type == type;
             switch (type) {
             case SQLITE_NULL:
-                row.append(QString());
+                rows->add(QString());
                 break;
             case SQLITE_INTEGER: {
                 const qint64 v = sqlite3_column_int64(stmt, c);
                 if (sameType && a.integer == v) {
-                    row.append((*previous)[c]);
+                    rows->addSameAsAbove();
                 } else {
-                    row.append(QString::number(v));
+                    rows->add(QString::number(v));
                     a.integer = v;
                 }
                 break;
@@ -299,37 +299,39 @@ bool StatementCache::execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows,
             case SQLITE_FLOAT: {
                 const double v = sqlite3_column_double(stmt, c);
                 if (sameType && std::memcmp(&a.real, &v, sizeof v) == 0) {
-                    row.append((*previous)[c]);
+                    rows->addSameAsAbove();
                 } else {
-                    row.append(engineNumberText(v));
+                    rows->add(engineNumberText(v));
                     a.real = v;
                 }
                 break;
             }
             case SQLITE_BLOB:
-                row.append(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
+                rows->add(QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt, c)),
                                              sqlite3_column_bytes(stmt, c)));
                 break;
             default: {
-                // As UTF-16 from the engine, as the Qt driver reads it: a stored text that is not UTF-8 reads
-                // the same on both paths.
-                const auto* text = static_cast<const char*>(sqlite3_column_text16(stmt, c));
-                const int size = sqlite3_column_bytes16(stmt, c);
-                if (sameType && a.text.size() == size &&
-                    std::memcmp(a.text.constData(), text, static_cast<std::size_t>(size)) == 0) {
-                    row.append((*previous)[c]);
+                // Compared as the stored bytes (no conversion: most texts repeat the one above), taken as
+                // UTF-16 from the engine when new, as the Qt driver reads it: a stored text that is not
+                // UTF-8 reads the same on both paths.
+                const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                const int storedSize = sqlite3_column_bytes(stmt, c);
+                if (sameType && a.text.size() == storedSize &&
+                    std::memcmp(a.text.constData(), stored, static_cast<std::size_t>(storedSize)) == 0) {
+                    rows->addSameAsAbove();
                 } else {
+                    a.text = QByteArray(stored, storedSize);
+                    const auto* text = static_cast<const char*>(sqlite3_column_text16(stmt, c));
+                    const int size = sqlite3_column_bytes16(stmt, c);
                     // An empty text stays an empty (not a null) text, as the Qt driver gives it.
-                    row.append(size ? QString(reinterpret_cast<const QChar*>(text), size / 2)
-                                    : QStringLiteral(""));
-                    a.text = QByteArray(text, size);
+                    rows->add(size ? QString(reinterpret_cast<const QChar*>(text), size / 2)
+                                   : QStringLiteral(""));
                 }
             }
             }
             a.type = type;
         }
-        rows->push_back(std::move(row));
-        previous = &rows->back();
+        previous = true;
     }
     if (rc != SQLITE_DONE) {
         error = engineMessage(db_, "Unable to fetch row");

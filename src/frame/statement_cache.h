@@ -9,6 +9,7 @@
 // Any other text (set-up statements, tests) is translated and prepared as it stands, and kept by its whole
 // text, so that only the very same text can meet the same preparation.
 
+#include "frame/result_rows.h"
 #include "frame/statement_value.h"
 #include "frame/tsql_dialect.h"
 
@@ -38,10 +39,10 @@ class StatementCache {
     // Runs one of the plant's statements with its values bound. rows (when given) receives the result rows as
     // texts: NULL as a null text, numbers as the Qt SQLite driver gives them as text. False with the engine's
     // or the adapter's message in error. The values must have been checked (StatementValue::fault()).
-    bool run(const BoundStatement& statement, std::vector<QStringList>* rows, int* columns, int* rowsAffected,
+    bool run(const BoundStatement& statement, ResultRows* rows, int* columns, int* rowsAffected,
              QString& error);
     // Runs a statement text as it stands (translated by the adapter).
-    bool run(const QString& statement, std::vector<QStringList>* rows, int* columns, int* rowsAffected,
+    bool run(const QString& statement, ResultRows* rows, int* columns, int* rowsAffected,
              QString& error);
 
     // The translated text the engine keeps prepared for a statement of the catalogue, values as "?" (for
@@ -56,7 +57,7 @@ class StatementCache {
     bool connectionStillOurs();
     Prepared* preparedFor(const BoundStatement& statement);
     Prepared* preparedFor(const QString& text, QString& error);
-    bool execute(sqlite3_stmt* stmt, std::vector<QStringList>* rows, int* columns, int* rowsAffected,
+    bool execute(sqlite3_stmt* stmt, ResultRows* rows, int* columns, int* rowsAffected,
                  QString& error);
     void bindTime(const Prepared& p, QString& time);
 

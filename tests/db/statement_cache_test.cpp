@@ -34,11 +34,18 @@ class StatementShapes : public ::testing::Test {
 
     // Through the terminal's path: the kept shapes.
     Rows cached(const QString& sql) {
-        Rows rows;
+        ResultRows result;
         int columns = 0;
         QString error;
-        EXPECT_TRUE(provider->statementCache()->run(sql, &rows, &columns, nullptr, error))
+        EXPECT_TRUE(provider->statementCache()->run(sql, &result, &columns, nullptr, error))
             << qPrintable(sql) << ": " << qPrintable(error);
+        Rows rows;
+        for (int r = 0; r < result.rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < result.columnCount(); ++c)
+                row << result.at(r, c);
+            rows.push_back(row);
+        }
         return rows;
     }
 
@@ -149,7 +156,7 @@ TEST_F(StatementShapes, WritesBindTheirValuesAndReportTheRowsChanged) {
 
 TEST_F(StatementShapes, RefusalsAndEngineErrorsStillComeBack) {
     QString error;
-    Rows rows;
+    ResultRows rows;
     int columns = 0;
     StatementCache& cache = *provider->statementCache();
     EXPECT_FALSE(cache.run(QStringLiteral("SELECT N'x'"), &rows, &columns, nullptr, error));
