@@ -119,6 +119,14 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         return p;
     }
 
+    // A connection through `relay` (started here), the link the test commands, with a 2 s statement bound.
+    std::unique_ptr<ConnectionProvider> openThrough(linkrelay::LinkRelay& relay, DbAccess& access) {
+        auto p = connect(QStringLiteral("knit"), 2, relay.start());
+        EXPECT_TRUE(p->Open()) << p->lastError().toStdString();
+        access.SetConnection(*p);
+        return p;
+    }
+
     void open(int statementTimeoutSeconds = 30) {
         provider = connect(QStringLiteral("knit"), statementTimeoutSeconds);
         ASSERT_TRUE(provider->Open()) << provider->lastError().toStdString();
@@ -604,12 +612,11 @@ int settledConnections(uint16_t port, int expected) {
 TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
-    const uint16_t relayPort = relay.start();
-    const std::unique_ptr<ConnectionProvider> linked = connect(QStringLiteral("knit"), 2, relayPort);
-    ConnectionProvider& p = *linked;
-    ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
     DbAccess access;
-    access.SetConnection(p);
+    const std::unique_ptr<ConnectionProvider> linked = openThrough(relay, access);
+    ASSERT_TRUE(linked->isOpen()) << linked->lastError().toStdString();
+    ConnectionProvider& p = *linked;
+    const uint16_t relayPort = relay.port();
     ASSERT_EQ(rowsOf(access, QStringLiteral("SELECT 1")), Rows{{QStringLiteral("1")}});
     ASSERT_EQ(connectionsTo(relayPort), 1);
     LogCapture log;
@@ -652,12 +659,9 @@ TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
 TEST_P(FreeTds, ALinkHeldOrCutAtTheCommitFailsAsThePlantMeetsIt) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
-    const uint16_t relayPort = relay.start();
-    const std::unique_ptr<ConnectionProvider> linked = connect(QStringLiteral("knit"), 2, relayPort);
-    ConnectionProvider& p = *linked;
-    ASSERT_TRUE(p.Open()) << p.lastError().toStdString();
     DbAccess access;
-    access.SetConnection(p);
+    const std::unique_ptr<ConnectionProvider> linked = openThrough(relay, access);
+    ASSERT_TRUE(linked->isOpen()) << linked->lastError().toStdString();
 
     // (a) A passing link: answers as without it.
     EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT MACH_NAME FROM MK_MACHINE WHERE MACH_CODE = 'M0301'")),
