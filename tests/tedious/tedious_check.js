@@ -1,9 +1,10 @@
 // The TDS test server's answers through a second, independent client (tedious): a login at each version from
 // 7.1 to 7.4 through TLS, Korean text in VARCHAR (code page 949) and NVARCHAR columns, a transaction through
 // transaction-manager requests (committed and rolled back), a server error with its number, and batches of
-// several statements, and a value too long for its column.
+// several statements, a value too long for its column, and the procedure calls a driver makes: a statement
+// with parameters (sp_executesql), a prepared one (sp_prepare, sp_execute twice, sp_unprepare).
 'use strict';
-const { Connection, Request } = require('tedious');
+const { Connection, Request, TYPES } = require('tedious');
 
 const port = Number(process.argv[2]);
 const failures = [];
@@ -113,6 +114,50 @@ async function main() {
     r.on('columnMetadata', (columns) => { seen = columns.map((col) => col.dataLength); });
     c.execSql(r);
   });
+  // Parameters: a Korean text with a quote and an integer, as values, never as statement text.
+  const withParameters = await new Promise((resolve) => {
+    const rows = [];
+    const r = new Request('SELECT ID, V FROM PROBE WHERE V = @v OR ID = @id ORDER BY ID',
+      (err) => resolve({ err, rows }));
+    r.addParameter('v', TYPES.NVarChar, "한빛섬유 뷁똠");
+    r.addParameter('id', TYPES.Int, 300);
+    r.on('row', (columns) => rows.push(columns.map((col) => col.value)));
+    c.execSql(r);
+  });
+  check('a statement with parameters (sp_executesql)', !withParameters.err &&
+    JSON.stringify(withParameters.rows) === JSON.stringify([[1, '한빛섬유 뷁똠'], [300, 'y']]),
+    `${withParameters.err && withParameters.err.message} ${JSON.stringify(withParameters.rows)}`);
+  // A prepared insert run twice with its own values each time, then released.
+  let preparedError = null; // the error of the prepared request's last call
+  const prepared = new Request('INSERT INTO PROBE (ID, V, N) VALUES (@id, @v, @n)', (err) => { preparedError = err; });
+  prepared.addParameter('id', TYPES.Int);
+  prepared.addParameter('v', TYPES.VarChar);
+  prepared.addParameter('n', TYPES.NVarChar);
+  const prepareError = await new Promise((resolve) => {
+    prepared.once('prepared', () => resolve(null));
+    prepared.once('error', (err) => resolve(err));
+    c.prepare(prepared);
+  });
+  check('a statement is prepared (sp_prepare)', !prepareError && prepared.handle !== undefined,
+    `${prepareError && prepareError.message} handle ${prepared.handle}`);
+  const run = (values) => new Promise((resolve) => {
+    prepared.once('requestCompleted', () => resolve(preparedError));
+    c.execute(prepared, values);
+  });
+  const runErrors = [await run({ id: 501, v: "O'Neil 한", n: '첫째' }), await run({ id: 502, v: 'two', n: '둘째' })];
+  const preparedRows = await query(c, 'SELECT ID, V, N FROM PROBE WHERE ID IN (501, 502) ORDER BY ID');
+  check('a prepared statement runs with each run\'s values (sp_execute)', !runErrors[0] && !runErrors[1] &&
+    JSON.stringify(preparedRows) === JSON.stringify([[501, "O'Neil 한", '첫째'], [502, 'two', '둘째']]),
+    `${runErrors.map((e) => e && e.message)} ${JSON.stringify(preparedRows)}`);
+  const release = () => new Promise((resolve) => {
+    prepared.once('requestCompleted', () => resolve(preparedError));
+    c.unprepare(prepared);
+  });
+  const released = await release();
+  const releasedAgain = await release();
+  check('a prepared statement is released once (sp_unprepare; again: 8179)',
+    !released && !!releasedAgain && releasedAgain.number === 8179,
+    `${released && released.message} / ${releasedAgain && releasedAgain.number}`);
   check('text columns announced with their widths', JSON.stringify(widths) === JSON.stringify([20, 40, 8000]),
     JSON.stringify(widths));
   c.close();
