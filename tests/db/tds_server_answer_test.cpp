@@ -98,10 +98,12 @@ TEST(TdsServerPreLogin, TheEncryptionOptionIsReadAndAnswered) {
     EXPECT_EQ(clientEncryption(reply), kEncryptOn);
 }
 
-// How a batch's text is cut into statements before anything runs: a ';' or an N inside a literal or a
-// quoted name belongs to it, an N that ends a word is no Unicode prefix, and a batch of one statement
+// How a batch's text is cut into statements before anything runs: at a ';', or without one where a statement
+// word begins a statement of its own (not INSERT ... SELECT, UPDATE ... SET, UNION SELECT, the statement an
+// IF governs, a BEGIN ... END block); a ';', a word or an N inside a literal, a quoted name or a comment
+// belongs to it, an N that ends a word is no Unicode prefix, and a batch of one statement
 // reaches the plant exactly as the terminal wrote it.
-TEST(TdsServerBatch, StatementsAreCutAtSemicolonsOutsideLiteralsAndUnicodeLiteralsLoseTheirN) {
+TEST(TdsServerBatch, StatementsAreCutWhereTheNextBeginsAndUnicodeLiteralsLoseTheirN) {
     struct Case {
         const char16_t* batch;
         std::vector<const char16_t*> statements;
@@ -115,6 +117,19 @@ TEST(TdsServerBatch, StatementsAreCutAtSemicolonsOutsideLiteralsAndUnicodeLitera
         {u"SELECT \"N'\";;", {u"SELECT \"N'\""}},
         {u"SELECT 'open; ", {u"SELECT 'open; "}},
         {u" ; ", {}},
+        // Without ';': where the next statement begins, as SQL Server's parser sees it.
+        {u"BEGIN TRAN INSERT INTO T VALUES (1) COMMIT TRAN", {u"BEGIN TRAN ", u"INSERT INTO T VALUES (1) ", u"COMMIT TRAN"}},
+        {u" SET NOCOUNT ON \n SELECT A FROM T", {u" SET NOCOUNT ON \n ", u"SELECT A FROM T"}},
+        {u"INSERT INTO T VALUES (1)\nINSERT INTO T VALUES (2)", {u"INSERT INTO T VALUES (1)\n", u"INSERT INTO T VALUES (2)"}},
+        {u"INSERT INTO T (A) SELECT B FROM U UNION ALL SELECT C FROM V", {u"INSERT INTO T (A) SELECT B FROM U UNION ALL SELECT C FROM V"}},
+        {u"UPDATE T SET A = (SELECT MAX(B) FROM U) WHERE C = 'SELECT' SELECT @@ROWCOUNT",
+         {u"UPDATE T SET A = (SELECT MAX(B) FROM U) WHERE C = 'SELECT' ", u"SELECT @@ROWCOUNT"}},
+        {u"IF @@TRANCOUNT > 0 COMMIT BEGIN TRANSACTION", {u"IF @@TRANCOUNT > 0 COMMIT ", u"BEGIN TRANSACTION"}},
+        {u"IF A = 1 BEGIN UPDATE T SET A = 1 SELECT 1 END ELSE SELECT 2 DELETE FROM T",
+         {u"IF A = 1 BEGIN UPDATE T SET A = 1 SELECT 1 END ELSE SELECT 2 ", u"DELETE FROM T"}},
+        {u"SELECT CASE WHEN A = 1 THEN 'x' END FROM T WITH (NOLOCK) -- ; SELECT\n WHERE B = 2",
+         {u"SELECT CASE WHEN A = 1 THEN 'x' END FROM T WITH (NOLOCK) -- ; SELECT\n WHERE B = 2"}},
+        {u"SELECT 1 /* ; INSERT */ SELECT 2", {u"SELECT 1 /* ; INSERT */ ", u"SELECT 2"}},
     };
     for (const Case& c : cases) {
         QStringList expected;

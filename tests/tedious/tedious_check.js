@@ -100,6 +100,13 @@ async function main() {
   const none = await query(c, 'SELECT ID FROM PROBE WHERE ID = 301');
   check('a batch that cannot be compiled runs nothing', !!bad.err && bad.err.number === 102 && none.length === 0,
     `${bad.err && bad.err.number} ${JSON.stringify(none)}`);
+  // Statements one after the other without ';', as T-SQL allows: each runs, in order, in the transaction the
+  // batch opens and commits.
+  const unseparated = await batch(c,
+    "BEGIN TRAN INSERT INTO PROBE (ID, V, N) VALUES (600, 'a', 'a')\nSELECT ID FROM PROBE WHERE ID = 600 COMMIT TRAN");
+  const kept = await query(c, 'SELECT ID FROM PROBE WHERE ID = 600');
+  check('statements without separators', !unseparated.err && JSON.stringify(unseparated.rows) === '[[600]]' &&
+    kept.length === 1, `${unseparated.err && unseparated.err.message} ${JSON.stringify(unseparated.rows)}`);
   // A value longer than its column: SQL Server 2019's truncation error, the value cut to the column's
   // 20 bytes of the Korean code page.
   const tooLong = await batch(c, "INSERT INTO PROBE (ID, V, N) VALUES (400, '가나다라마바사아자차카', 'x')");
