@@ -3,10 +3,13 @@
 // sp_cursorclose), a prepared statement with bound values becomes sp_prepexec/sp_prepare and sp_execute.
 // The terminal itself sends plain batches; these calls are what Qt sends at connect and what any other
 // ODBC program on the panel would send, answered as SQL Server does. Also the types of expression columns
-// as such a program reads them (GETDATE() a date-time, COUNT(*) a number).
+// as such a program reads them (GETDATE() a date-time, COUNT(*) a number), and the terminal's own connection
+// checking the server's certificate against a CA file.
 #include "plant_fixture.h"
 
 #include "odbc_config.h"
+#include "support/test_files.h"
+#include "tls_channel.h"
 #include "tds_test_server.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +185,63 @@ TEST_P(FreeTdsCalls, ExpressionColumnsHaveTheTypesSqlServerGivesThem) {
     EXPECT_EQ(r.field(2).metaType().id(), QMetaType::Int) << "COUNT(*) is an INT";
     EXPECT_EQ(q.value(2).toInt(), 3);
     EXPECT_EQ(r.field(3).metaType().id(), QMetaType::Int);
+}
+
+// With DB_CA_FILE the terminal's connection checks the certificate the server presents: signed by the CA and
+// naming the server, the connection opens encrypted; otherwise it fails before the login is sent, so the
+// password never reaches a server that could not prove itself.
+TEST(FreeTdsCertificate, TheServersCertificateIsCheckedAgainstTheCaFile) {
+    QTemporaryDir dir;
+    const QString plant = dir.filePath(QStringLiteral("plant.db"));
+    createFixturePlant(plant);
+    const TlsIdentity trusted = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
+    const TlsIdentity stranger = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
+    const TlsIdentity otherHost = makeSelfSignedIdentity(QStringLiteral("10.9.8.7"));
+    const QString ca = dir.filePath(QStringLiteral("plant-ca.pem"));
+    writeFile(ca, trusted.certificatePem + otherHost.certificatePem);
+    struct Case {
+        const char* what;
+        const TlsIdentity* identity;
+        const char* tdsVersion;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a certificate signed by the CA for the server", &trusted, "7.4", true},
+        {"a certificate the CA did not sign", &stranger, "7.4", false},
+        {"a certificate signed by the CA for another host", &otherHost, "7.4", false},
+        {"TDS 7.0, which cannot encrypt", &trusted, "7.0", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerSettings s;
+        s.plantFile = plant;
+        s.tls = *c.identity;
+        TdsTestServer server(s);
+        DatabaseOptions o;
+        o.driver = QStringLiteral("odbc");
+        o.port = server.start();
+        o.tdsVersion = QString::fromLatin1(c.tdsVersion);
+        o.caFile = ca;
+        o.serverFileDir = dir.filePath(QStringLiteral("state"));
+        ConnectionProvider p(o);
+        p.Server = QStringLiteral("127.0.0.1");
+        p.UserId = QStringLiteral("terminal");
+        p.Password = QStringLiteral("knit");
+        p.Database = QStringLiteral("KNITPROD");
+        EXPECT_EQ(p.Open(), c.opens) << p.lastError().toStdString();
+        if (c.opens) {
+            DbAccess through;
+            through.SetConnection(p);
+            EXPECT_EQ(rowsOf(through, QStringLiteral("SELECT EMP_KNAME FROM TCFUSER WHERE EMP_CODE = 'E004'")),
+                      (std::vector<QStringList>{{QStringLiteral("최지우")}}));
+            EXPECT_EQ(server.encryptedLogins(), std::vector<bool>{true});
+            EXPECT_TRUE(p.describeConnection().contains(u"Servername=rollterm-plant"))
+                << p.describeConnection().toStdString();
+        } else {
+            for (const Record& r : server.records())
+                EXPECT_NE(r.kind, u"login") << "the login reached a server that was not verified";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsCalls, ::testing::Values("7.0", "7.4"), [](const auto& info) {
