@@ -19,10 +19,18 @@ struct FreeTdsServer {
     QString caFile; // PEM: the CA (or CAs) the server's certificate must be signed by
 };
 
-// Writes `dir`/freetds.conf with the section for `server`: encryption required, the certificate checked
-// against the CA file and its name against the host. Returns the file's path, or an empty text with the
-// reason in `error` (a value FreeTDS cannot read back, a CA file that cannot be read, a folder that cannot be
-// written).
+// Puts the section for `server` into the FreeTDS configuration file `file` (made if missing; an earlier
+// section of that name replaced, every other line kept): encryption required, the certificate checked against
+// the CA file and its name against the host. False with the reason in `error` for a value FreeTDS cannot read
+// back, a CA file that cannot be read or a file that cannot be written.
+bool putFreeTdsServerSection(const QString& file, const FreeTdsServer& server, QString& error);
+
+// The terminal's own file, `dir`/freetds.conf, with that section. Returns its path, or an empty text
+// with the reason in `error`.
 QString writeFreeTdsServerFile(const QString& dir, const FreeTdsServer& server, QString& error);
+
+// The FreeTDS configuration file a program without FREETDSCONF reads for a server name: FREETDSCONF when set
+// (the tests), else the system file.
+QString systemFreeTdsConfigFile();
 
 } // namespace rollterm

@@ -8,6 +8,8 @@
 #include "plant_fixture.h"
 
 #include "odbc_config.h"
+#include "frame/data_source_registration.h"
+#include "frame/site_config.h"
 #include "support/test_files.h"
 #include "tls_channel.h"
 #include "tds_test_server.h"
@@ -242,6 +244,61 @@ TEST(FreeTdsCertificate, TheServersCertificateIsCheckedAgainstTheCaFile) {
                 EXPECT_NE(r.kind, u"login") << "the login reached a server that was not verified";
         }
     }
+}
+
+// The reporting data source registered with DB_CA_FILE: its route goes into a server section of the system
+// FreeTDS file (here the one FREETDSCONF names), every other section of that file kept, and a program that
+// connects through the data source checks the certificate as the terminal does.
+TEST(FreeTdsCertificate, TheRegisteredDataSourceChecksTheCertificateToo) {
+    QTemporaryDir dir;
+    const QString plant = dir.filePath(QStringLiteral("plant.db"));
+    createFixturePlant(plant);
+    SiteRecord site;
+    site.server = QStringLiteral("127.0.0.1");
+    site.userId = QStringLiteral("terminal");
+    site.password = QStringLiteral("knit");
+    site.database = QStringLiteral("KNITPROD");
+    writeFile(dir.filePath(QLatin1String(kSiteFileName)), siteFileContent(site));
+    const TlsIdentity trusted = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
+    const TlsIdentity stranger = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
+    const QString ca = dir.filePath(QStringLiteral("plant-ca.pem"));
+    writeFile(ca, trusted.certificatePem);
+    const QString system = dir.filePath(QStringLiteral("freetds.conf"));
+    writeFile(system, "[global]\n\ttext size = 64512\n\n[OTHERSERVER]\n\thost = 10.1.1.1\n");
+    const QByteArray before = qgetenv("FREETDSCONF");
+    qputenv("FREETDSCONF", system.toLocal8Bit());
+
+    for (const auto& [identity, opens] : {std::pair{&trusted, true}, std::pair{&stranger, false}}) {
+        ServerSettings s;
+        s.plantFile = plant;
+        s.tls = *identity;
+        TdsTestServer server(s);
+        const uint16_t port = server.start();
+        ASSERT_TRUE(RegisterDataSource(dir.path(), QString::number(port), QStringLiteral("7.4"),
+                                       QStringLiteral("request"), ca));
+        DatabaseOptions o;
+        o.driver = QStringLiteral("odbc");
+        o.dataSource = QLatin1String(kDataSourceName);
+        ConnectionProvider p(o);
+        p.UserId = site.userId;
+        p.Password = site.password;
+        EXPECT_EQ(p.Open(), opens) << p.lastError().toStdString();
+        if (opens) {
+            EXPECT_EQ(server.encryptedLogins(), std::vector<bool>{true});
+        }
+    }
+    const QString conf = QString::fromUtf8(readFile(system));
+    EXPECT_TRUE(conf.contains(u"[OTHERSERVER]\n\thost = 10.1.1.1") && conf.contains(u"text size = 64512"))
+        << "the other sections are kept: " << conf.toStdString();
+    EXPECT_EQ(conf.count(u"[rollterm-plant]"), 1) << conf.toStdString();
+    EXPECT_TRUE(conf.contains(u"ca file = " + ca)) << conf.toStdString();
+    EXPECT_FALSE(RegisterDataSource(dir.path(), QStringLiteral("1433"), QStringLiteral("7.0"),
+                                    QStringLiteral("request"), ca))
+        << "7.0 cannot encrypt: no data source that claims to check the certificate";
+    if (before.isNull())
+        qunsetenv("FREETDSCONF");
+    else
+        qputenv("FREETDSCONF", before);
 }
 
 INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsCalls, ::testing::Values("7.0", "7.4"), [](const auto& info) {
