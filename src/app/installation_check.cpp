@@ -193,7 +193,7 @@ QString tdsVersionName(qint64 value) {
 // The SQL Server behind the connection, asked with plain queries only (the driver's catalogue calls travel as
 // remote procedure calls): the protocol version and encryption of this very connection, the database's
 // collation and code page, and a Korean literal that must come back byte for byte.
-void checkSqlServer(const QSqlDatabase& db, Report& r) {
+void checkSqlServer(const QSqlDatabase& db, const TerminalSettings& s, Report& r) {
     const QString item = QStringLiteral("database server");
     QSqlQuery q = plainQuery(db);
     QString collation, codePage;
@@ -222,6 +222,8 @@ void checkSqlServer(const QSqlDatabase& db, Report& r) {
     else
         link = QStringLiteral("protocol version and encryption unknown (%1)").arg(c.lastError().text());
     c.finish();
+    // The connection opened only if the certificate passed the check (DB_CA_FILE).
+    if (!s.caFile.isEmpty()) link += QStringLiteral(", certificate checked against %1").arg(s.caFile);
     const QString korean = QStringLiteral("한글 원단 뷁똠");
     QSqlQuery k = plainQuery(db);
     QString back;
@@ -264,7 +266,7 @@ void checkDatabase(const QString& configDir, const TerminalSettings& s, Report& 
     const QString where =
         sqliteEngine && s.databaseDriver == u"sqlite" ? s.databaseFile : provider->describeConnection();
     r.ok(item, QStringLiteral("connected (%1)").arg(where));
-    if (!sqliteEngine) checkSqlServer(db, r);
+    if (!sqliteEngine) checkSqlServer(db, s, r);
 
     QStringList present;
     if (sqliteEngine) {

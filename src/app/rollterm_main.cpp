@@ -233,7 +233,8 @@ int main(int argc, char** argv) {
 
     if (settings.registerDataSource)
         services.registerDataSource = [configDir, &settings] {
-            RegisterDataSource(configDir, settings.databasePort, settings.tdsVersion, settings.encryption);
+            RegisterDataSource(configDir, settings.databasePort, settings.tdsVersion, settings.encryption,
+                               settings.caFile);
         };
     services.closeProgram = [] {
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -54,7 +54,8 @@ int registerSource(const QString& dir) {
     const TerminalSettings settings = readTerminalSettings(dir);
     if (!settings.registerDataSource) return 0; // REGISTER_DSN=0
     try {
-        if (RegisterDataSource(dir, settings.databasePort, settings.tdsVersion, settings.encryption)) return 0;
+        if (RegisterDataSource(dir, settings.databasePort, settings.tdsVersion, settings.encryption,
+                               settings.caFile)) return 0;
     } catch (const std::exception& e) {
         cli::printError(QString::fromUtf8(e.what()));
         return 1;

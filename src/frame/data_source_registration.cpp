@@ -1,5 +1,6 @@
 #include "frame/data_source_registration.h"
 
+#include "frame/freetds_server_file.h"
 #include "frame/log_categories.h"
 #include "frame/site_config.h"
 
@@ -34,10 +35,29 @@ QString installerError() {
 } // namespace
 
 bool RegisterDataSource(const QString& configDir, const QString& port, const QString& tdsVersion,
-                        const QString& encryption) {
+                        const QString& encryption, const QString& caFile) {
     const QByteArray database = ReadSiteSetting(configDir, 4).toUtf8();
     const QByteArray user = ReadSiteSetting(configDir, 2).toUtf8();
     const QByteArray server = ReadSiteSetting(configDir, 1).toUtf8();
+    if (!caFile.isEmpty()) {
+        // A data source that is to check the certificate but cannot is not registered as one that does not.
+        QString error;
+        const bool canEncrypt = !tdsVersion.startsWith(QStringLiteral("7.0")) && !tdsVersion.startsWith(u'4') &&
+                                !tdsVersion.startsWith(u'5');
+        if (!canEncrypt)
+            error = QStringLiteral("TDS version %1 cannot encrypt, so the certificate cannot be checked")
+                        .arg(tdsVersion);
+        else
+            putFreeTdsServerSection(systemFreeTdsConfigFile(),
+                                    FreeTdsServer{QString::fromUtf8(server), port.toInt(), tdsVersion, caFile},
+                                    error);
+        if (!error.isEmpty()) {
+            qCWarning(lcDb).noquote() << "the reporting data source" << kDataSourceName
+                                      << "is not registered: its server section with the CA file cannot be written:"
+                                      << error;
+            return false;
+        }
+    }
 
     // A terminal without the right to write the system configuration keeps working; only the reporting data
     // source is not (re)registered, and the log says so.
@@ -62,10 +82,15 @@ bool RegisterDataSource(const QString& configDir, const QString& port, const QSt
         // login and every statement go through TLS wherever the server offers it). An empty server setting
         // leaves the server name empty, so the route and the version stand as the data source's defaults, as
         // the SQL Server client keeps them for an unnamed server.
-        write("Server", server);
-        write("Port", portText);
-        write("TDS_Version", versionText);
-        write("Encryption", encryptionText);
+        if (caFile.isEmpty()) {
+            write("Server", server);
+            write("Port", portText);
+            write("TDS_Version", versionText);
+            write("Encryption", encryptionText);
+        } else {
+            // The route, the version, the encryption and the CA file are the server section's.
+            write("Servername", QString::fromUtf16(kFreeTdsServerSection).toUtf8());
+        }
         write("Database", database);
         write("LastUser", user);
         // Korean names and texts arrive intact only in UTF-8 (FreeTDS defaults to Latin-1).

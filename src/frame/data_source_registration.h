@@ -21,8 +21,12 @@ inline constexpr const char* kDataSourceDescription = "DSN for VQCONF Report";
 // raises the AppError of ReadSiteSetting (start-up has read the same file just before).
 // `port`, `tdsVersion` and `encryption` are the route to the server: 1433, 7.4 and encryption requested
 // unless the terminal settings name others (7.0 is never encrypted: it has no pre-login).
+// With a `caFile` (DB_CA_FILE) the route goes into a server section of the system FreeTDS configuration file
+// (see freetds_server_file.h) that checks the server's certificate against it, and the DSN names that section
+// (Servername) instead of the server; a route that cannot be written so (7.0, an unusable value, no right to
+// write the file) registers nothing, and the log says why.
 bool RegisterDataSource(const QString& configDir, const QString& port = QStringLiteral("1433"),
                         const QString& tdsVersion = QStringLiteral("7.4"),
-                        const QString& encryption = QStringLiteral("request"));
+                        const QString& encryption = QStringLiteral("request"), const QString& caFile = QString());
 
 } // namespace rollterm

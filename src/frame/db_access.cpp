@@ -1,6 +1,7 @@
 #include "frame/db_access.h"
 
 #include "frame/app_error.h"
+#include "frame/freetds_server_file.h"
 #include "frame/log_categories.h"
 #include "frame/sqlite_routines.h"
 #include "frame/statement_cache.h"
@@ -140,6 +141,11 @@ ConnectionProvider::~ConnectionProvider() {
     if (QSqlDatabase::contains(connectionName_)) QSqlDatabase::removeDatabase(connectionName_);
 }
 
+bool ConnectionProvider::verifiesCertificate() const {
+    return options_.driver == u"odbc" && options_.odbcDialect != u"sqlite" && options_.dataSource.isEmpty() &&
+           !options_.caFile.isEmpty();
+}
+
 QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
     QString s;
     if (options_.odbcDialect == u"sqlite") {
@@ -160,6 +166,11 @@ QString ConnectionProvider::odbcConnectionString(bool withPassword) const {
         if (!options_.dataSource.isEmpty())
             // The registered data source names the server, port, protocol version, database and charset.
             s = u"DSN=" + options_.dataSource + u';' + login;
+        else if (verifiesCertificate())
+            // The server section of the terminal's own FreeTDS file holds the route, the version and the CA.
+            s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";Servername=" +
+                QString::fromUtf16(kFreeTdsServerSection) + u";DATABASE=" + freeTdsValue(Database) + u';' +
+                login + u"ClientCharset=UTF-8;";
         else
             s = u"DRIVER=" + odbcBraced(options_.odbcDriver) + u";SERVER=" + freeTdsValue(Server) + u";PORT=" +
                 QString::number(options_.port) + u";DATABASE=" + freeTdsValue(Database) + u';' + login +
@@ -198,9 +209,10 @@ bool ConnectionProvider::Open() {
         throw AppError(QStringLiteral("데이터베이스 파일이 없습니다: ") + options_.file);
     }
     // FreeTDS sends no pre-login below TDS 7.1 and then ignores a required encryption: the login and the
-    // password would cross unencrypted although encryption is required, so such a connection is not tried.
+    // password would cross unencrypted although encryption is required (a CA file requires it too), so such
+    // a connection is not tried.
     if (odbc && options_.odbcDialect != u"sqlite" && options_.dataSource.isEmpty() &&
-        options_.encryption.compare(u"require", Qt::CaseInsensitive) == 0 &&
+        (options_.encryption.compare(u"require", Qt::CaseInsensitive) == 0 || verifiesCertificate()) &&
         tdsVersionBelow71(options_.tdsVersion)) {
         lastError_ =
             QStringLiteral("encryption is required, but TDS version %1 cannot encrypt (7.1 or later can)")
@@ -208,6 +220,18 @@ bool ConnectionProvider::Open() {
         qCWarning(lcDb).noquote() << "cannot open the plant database" << describeConnection() << ":"
                                   << lastError_;
         return false;
+    }
+    if (verifiesCertificate()) {
+        // FreeTDS reads the server section from the file FREETDSCONF names, at each connection.
+        const QString file = writeFreeTdsServerFile(
+            options_.serverFileDir, FreeTdsServer{Server, options_.port, options_.tdsVersion, options_.caFile},
+            lastError_);
+        if (file.isEmpty()) {
+            qCWarning(lcDb).noquote() << "cannot open the plant database" << describeConnection() << ":"
+                                      << lastError_;
+            return false;
+        }
+        qputenv("FREETDSCONF", QFile::encodeName(file));
     }
     QSqlDatabase db = QSqlDatabase::contains(connectionName_)
                           ? QSqlDatabase::database(connectionName_, false)
@@ -230,6 +254,10 @@ bool ConnectionProvider::Open() {
     cache_.reset();
     if (!db.open()) {
         lastError_ = masked(db.lastError().text());
+        // FreeTDS names no reason when the certificate check fails; the likely one is said here.
+        if (verifiesCertificate())
+            lastError_ += QStringLiteral(" (the server's certificate must be signed by the CA of %1 and name %2)")
+                              .arg(options_.caFile, Server);
         qCWarning(lcDb).noquote() << "cannot open the plant database" << describeConnection() << ":"
                                   << lastError_;
         return false;

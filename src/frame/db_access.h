@@ -41,6 +41,11 @@ struct DatabaseOptions {
     int port = 1433;    // odbc without a data source: the server's TCP port
     QString tdsVersion = QStringLiteral("7.4");     // odbc without a data source: the protocol version
     QString encryption = QStringLiteral("request"); // odbc without a data source: request, require, off
+    // odbc without a data source: the CA file (PEM) the server's certificate must be signed by. Set, every
+    // link is encrypted and the certificate must name the server; FreeTDS takes it from a configuration file
+    // the connection writes into `serverFileDir` (see freetds_server_file.h).
+    QString caFile;
+    QString serverFileDir;
     QString connectOptions;                         // extra ODBC connection string pieces
     // The longest a statement may wait for the server before it fails (ODBC); 0 waits without bound.
     int statementTimeoutSeconds = 30;
@@ -101,6 +106,8 @@ class ConnectionProvider {
 
   private:
     QString odbcConnectionString(bool withPassword) const;
+    // A FreeTDS connection that checks the server's certificate against a CA file.
+    bool verifiesCertificate() const;
     void rememberPlantFile();
     // The text for Qt's ODBC driver, which may put "DSN=" before it.
     QString qtOdbcDatabaseName(const QString& text) const;

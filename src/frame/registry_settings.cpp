@@ -40,6 +40,7 @@ const std::vector<TerminalSetting>& terminalSettingTable() {
         {"DB_PORT", &S::databasePort, K::Port},
         {"TDS_VERSION", &S::tdsVersion, K::Word},
         {"DB_ENCRYPTION", &S::encryption, K::Choice, "request require off"},
+        {"DB_CA_FILE", &S::caFile, K::Path},
         {"STATE_DIR", &S::stateDir, K::Path},
         {"NET_INTERFACE", &S::networkInterface, K::Word},
         {"REGISTER_DSN", &S::registerDataSource, K::Flag},
@@ -123,6 +124,7 @@ TerminalSettings readTerminalSettings(const QString& configDir) {
     }
     s.databaseFile = resolve(configDir, s.databaseFile);
     s.stateDir = resolve(configDir, s.stateDir);
+    if (!s.caFile.isEmpty()) s.caFile = resolve(configDir, s.caFile);
     for (const QString& kind : {QStringLiteral("file:"), QStringLiteral("png:"), QStringLiteral("pdf:")})
         if (s.printer.startsWith(kind)) s.printer = kind + resolve(configDir, s.printer.mid(kind.size()));
     return s;

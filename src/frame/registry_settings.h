@@ -40,6 +40,9 @@ struct TerminalSettings {
     QString tdsVersion = QStringLiteral("7.4");
     QString encryption =
         QStringLiteral("request"); // DB_ENCRYPTION: request, require or off (connection, DSN)
+    // DB_CA_FILE: a CA file (PEM) the SQL Server's certificate must be signed by (connection); set, every link
+    // is encrypted and the certificate must name the server. Empty: the certificate is not checked.
+    QString caFile;
     QString networkInterface; // NET_INTERFACE: where the terminal's address is read
     int statementTimeoutSeconds =
         30;                         // DB_STATEMENT_TIMEOUT: longest wait for the server per statement (ODBC)

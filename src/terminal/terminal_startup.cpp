@@ -27,6 +27,8 @@ DatabaseOptions databaseOptions(const TerminalSettings& settings) {
     o.port = settings.databasePort.toInt();
     o.tdsVersion = settings.tdsVersion;
     o.encryption = settings.encryption;
+    o.caFile = settings.caFile;
+    o.serverFileDir = settings.stateDir;
     o.statementTimeoutSeconds = settings.statementTimeoutSeconds;
     return o;
 }

@@ -97,7 +97,11 @@ TEST_F(FreeTdsCheck, TheDatabaseServerLineNamesVersionEncryptionAndCollation) {
         {"terminal requires encryption", false, "DB_ENCRYPTION=require\n",
          QStringLiteral("TDS 7.4, encrypted")},
         {"7.0 opt-in", false, "TDS_VERSION=7.0\n", QStringLiteral("TDS 7.0, not encrypted")},
+        // The server's certificate checked against a CA file: the link is encrypted whatever the server asks.
+        {"CA file", false, "DB_CA_FILE=plant-ca.pem\n",
+         QStringLiteral("TDS 7.4, encrypted, certificate checked against ") + cfg + QStringLiteral("/plant-ca.pem")},
     };
+    testing::writeFile(cfg + "/plant-ca.pem", identity.certificatePem);
     for (const Case& c : cases) {
         ServerSettings s;
         s.tls = identity;

@@ -2,6 +2,7 @@
 // ODBCSYSINI once, at its first call, so this program sets it before anything else runs and has no other ODBC
 // test.
 #include "frame/data_source_registration.h"
+#include "frame/freetds_server_file.h"
 #include "frame/site_config.h"
 #include "support/test_files.h"
 
@@ -118,6 +119,56 @@ TEST(RegisterDataSource, WhenTheConfigurationCannotBeWrittenTheStartGoesOnAndThe
         << logged[0].toStdString();
     QDir().rmdir(ini);
     QFile::rename(kept, ini);
+}
+
+// FreeTDS reads a configuration value only up to ';' or '#', squeezes blanks and reads lines of at most 255
+// bytes: a server section that FreeTDS would read as something else (a shorter CA path, no host) is refused
+// with its reason, and nothing is written.
+TEST(FreeTdsServerSection, AValueFreeTdsWouldReadOtherwiseIsRefused) {
+    QTemporaryDir dir;
+    const QString pem = dir.filePath(QStringLiteral("ca.pem"));
+    rollterm::testing::writeFile(pem, "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+    const QString notPem = dir.filePath(QStringLiteral("ca.txt"));
+    rollterm::testing::writeFile(notPem, "not a certificate\n");
+    const QString oddPath = dir.filePath(QStringLiteral("ca;1.pem"));
+    rollterm::testing::writeFile(oddPath, rollterm::testing::readFile(pem));
+    struct Case {
+        const char* what;
+        QString host;
+        QString caFile;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no server name", QString(), pem, "server name"},
+        {"a server name with '#'", QStringLiteral("PLANT#2"), pem, "server name"},
+        {"a CA path with ';'", QStringLiteral("PLANT-SQL01"), oddPath, "CA file path"},
+        {"a CA path too long for a line", QStringLiteral("PLANT-SQL01"), dir.filePath(QString(220, u'c')),
+         "CA file path"},
+        {"a CA file that is not there", QStringLiteral("PLANT-SQL01"), dir.filePath(QStringLiteral("none.pem")),
+         "cannot be read"},
+        {"a CA file without a certificate", QStringLiteral("PLANT-SQL01"), notPem, "no PEM certificate"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_TRUE(writeFreeTdsServerFile(dir.filePath(QStringLiteral("state")),
+                                           FreeTdsServer{c.host, 1433, QStringLiteral("7.4"), c.caFile}, error)
+                        .isEmpty())
+            << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("state/freetds.conf")))) << c.what;
+    }
+    QString error;
+    const QString written = writeFreeTdsServerFile(dir.filePath(QStringLiteral("state")),
+                                                   FreeTdsServer{QStringLiteral("PLANT-SQL01"), 1533,
+                                                                 QStringLiteral("7.4"), pem},
+                                                   error);
+    ASSERT_FALSE(written.isEmpty()) << error.toStdString();
+    const QString text = QString::fromUtf8(rollterm::testing::readFile(written));
+    for (const QString& line : QStringList{QStringLiteral("[rollterm-plant]"), QStringLiteral("\thost = PLANT-SQL01"),
+                                QStringLiteral("\tport = 1533"), QStringLiteral("\tencryption = require"),
+                                QString(QStringLiteral("\tca file = ") + pem),
+                                QStringLiteral("\tcheck certificate hostname = yes")})
+        EXPECT_TRUE(text.contains(line + u'\n')) << line.toStdString() << " in\n" << text.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A SQL batch as the server reads it before running anything: the statements it holds (separated by ';'
-// outside text literals and quoted names), each with its Unicode literals (N'...') written as plain
+// outside text literals, quoted names and comments, or without one where the next statement begins, as
+// SQL Server's parser reads T-SQL: `BEGIN TRAN INSERT ...`), each with its Unicode literals (N'...') written as plain
 // literals. The plant file keeps every text as Unicode, so N'...' and '...' mean the same there; the
 // terminal's dialect adapter, which also serves the embedded engine, never sees the N.
 

@@ -2,6 +2,7 @@
 
 #include "batch_text.h"
 #include "column_widths.h"
+#include "expression_types.h"
 #include "login_handler.h"
 
 #include "frame/app_error.h"
@@ -158,6 +159,10 @@ PlantSession::PlantSession(const QString& plantFile, const QString& database,
 PlantSession::~PlantSession() {
     // A session that ends inside a transaction loses it, as on SQL Server when the link drops.
     sqlite3_close_v2(db_);
+}
+
+bool PlantSession::isSessionControl(const QString& text) {
+    return !controlSteps(text).empty();
 }
 
 bool PlantSession::inTransaction() const {
@@ -319,12 +324,41 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
     QString body = text;
     body.remove(leadingNoCount);
     const QString verb = body.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    ResultSet result;
+    if (!execute(text, translate, more, result, w)) return;
+
+    const uint16_t count = noCount ? 0 : kDoneCount;
+    if (!result.columns.empty()) {
+        w.columnMetadata(result.columns);
+        for (const auto& r : result.rows)
+            w.row(result.columns, r);
+    }
+    if (verb == u"EXEC" || verb == u"EXECUTE") {
+        // A procedure's rows end with DONEINPROC, its return status and DONEPROC.
+        w.done(kTokenDoneInProc, kDoneMore | count, kSelect, result.changed);
+        w.returnStatus(0);
+        w.done(kTokenDoneProc, more ? kDoneMore : kDoneFinal, kExecute, 0);
+        return;
+    }
+    const uint16_t command = verb == u"INSERT"   ? kInsert
+                             : verb == u"UPDATE" ? kUpdate
+                             : verb == u"DELETE" ? kDelete
+                                                 : kSelect;
+    w.done(kTokenDone, count | (more ? kDoneMore : 0), command, result.changed);
+}
+
+bool PlantSession::query(const QString& text, ResultSet& result, TokenWriter& w) {
+    return execute(text, true, false, result, w);
+}
+
+bool PlantSession::execute(const QString& text, bool translate, bool more, ResultSet& result, TokenWriter& w) {
+    const QString verb = text.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
     QString sqlite;
     try {
         sqlite = translate ? translateTsqlForSqlite(text, clock_) : text;
     } catch (const AppError& e) {
         refuseSyntax(e.description(), w, more);
-        return;
+        return false;
     }
     if (implicitTransactions_ && !inTransaction() && verb != u"SELECT") begin(w);
 
@@ -332,10 +366,10 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
     const QByteArray utf8 = sqlite.toUtf8();
     if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr) != SQLITE_OK) {
         sqliteError(w, more);
-        return;
+        return false;
     }
     const int columnCount = sqlite3_column_count(stmt);
-    std::vector<std::vector<Cell>> rows;
+    std::vector<std::vector<Cell>>& rows = result.rows;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::vector<Cell> row(static_cast<size_t>(columnCount));
@@ -362,14 +396,21 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
     if (rc != SQLITE_DONE) {
         sqlite3_finalize(stmt);
         sqliteError(w, more);
-        return;
+        return false;
     }
-    std::vector<Column> columns;
+    // An expression column gets the type SQL Server gives that expression where it is known, else the type
+    // of its values.
+    const std::vector<std::optional<Column>> expressions =
+        translate ? selectListTypes(text) : std::vector<std::optional<Column>>();
     for (int c = 0; c < columnCount; ++c) {
         Column col{QString::fromUtf8(sqlite3_column_name(stmt, c)), ColumnType::VarChar};
         const char* decl = sqlite3_column_decltype(stmt, c);
         col.type = decl ? declaredType(decl) : typeOfValues(rows, size_t(c));
         col.maxBytes = declaredBytes(decl);
+        if (!decl && size_t(c) < expressions.size() && expressions[size_t(c)]) {
+            col.type = expressions[size_t(c)]->type;
+            col.maxBytes = expressions[size_t(c)]->maxBytes;
+        }
         // A value the declared type cannot carry (SQLite keeps any value in any column) goes as text.
         // (Date-times are kept as text in the plant file.)
         if (col.type != ColumnType::VarChar && col.type != ColumnType::NVarChar &&
@@ -381,29 +422,11 @@ void PlantSession::runStatement(const QString& text, TokenWriter& w, bool transl
                 if (r[size_t(c)].kind == Cell::Integer &&
                     (r[size_t(c)].integer > INT32_MAX || r[size_t(c)].integer < INT32_MIN))
                     col.type = ColumnType::BigInt;
-        columns.push_back(col);
+        result.columns.push_back(col);
     }
-    const uint64_t changed = columnCount > 0 ? rows.size() : uint64_t(sqlite3_changes(db_));
+    result.changed = columnCount > 0 ? rows.size() : uint64_t(sqlite3_changes(db_));
     sqlite3_finalize(stmt);
-
-    const uint16_t count = noCount ? 0 : kDoneCount;
-    if (columnCount > 0) {
-        w.columnMetadata(columns);
-        for (const auto& r : rows)
-            w.row(columns, r);
-    }
-    if (verb == u"EXEC" || verb == u"EXECUTE") {
-        // A procedure's rows end with DONEINPROC, its return status and DONEPROC.
-        w.done(kTokenDoneInProc, kDoneMore | count, kSelect, changed);
-        w.returnStatus(0);
-        w.done(kTokenDoneProc, more ? kDoneMore : kDoneFinal, kExecute, 0);
-        return;
-    }
-    const uint16_t command = verb == u"INSERT"   ? kInsert
-                             : verb == u"UPDATE" ? kUpdate
-                             : verb == u"DELETE" ? kDelete
-                                                 : kSelect;
-    w.done(kTokenDone, count | (more ? kDoneMore : 0), command, changed);
+    return true;
 }
 
 } // namespace rollterm::tdstest

@@ -9,10 +9,18 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 
 namespace rollterm::tdstest {
+
+// The rows of one statement, kept rather than sent (a server cursor holds them until they are fetched).
+struct ResultSet {
+    std::vector<Column> columns; // empty: the statement gave no rows
+    std::vector<std::vector<Cell>> rows;
+    uint64_t changed = 0; // rows changed, or for a query the rows found
+};
 
 class PlantSession {
   public:
@@ -27,6 +35,11 @@ class PlantSession {
     void runBatch(const QString& text, TokenWriter& w);
     // Runs a statement written for the plant file itself (no dialect translation), answered as a batch.
     void runSqlite(const QString& sql, TokenWriter& w);
+    // Runs one statement of the terminal's dialect and keeps what it gives; false when it failed, its
+    // error then written.
+    bool query(const QString& text, ResultSet& result, TokenWriter& w);
+    // The session set-up and transaction statements of a batch (`SET ...`, `BEGIN TRAN`, ...) run here.
+    static bool isSessionControl(const QString& text);
     // Transaction-manager requests of TDS 7.2 and later.
     void beginTransaction(TokenWriter& w);
     void endTransaction(bool commit, bool beginAnother, TokenWriter& w);
@@ -42,6 +55,7 @@ class PlantSession {
   private:
     bool runControl(const QString& text, TokenWriter& w, bool last);
     void runStatement(const QString& text, TokenWriter& w, bool translate = true, bool more = false);
+    bool execute(const QString& text, bool translate, bool more, ResultSet& result, TokenWriter& w);
     bool compiles(const QString& statement, TokenWriter& w);
     void refuseSyntax(const QString& why, TokenWriter& w, bool more);
     void exec(const char* sql);

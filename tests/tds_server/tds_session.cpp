@@ -2,6 +2,7 @@
 
 #include "login_handler.h"
 #include "plant_session.h"
+#include "procedure_calls.h"
 #include "rpc_request.h"
 #include "server_queries.h"
 #include "tds_test_server.h"
@@ -151,6 +152,8 @@ bool TdsSession::login(const QByteArray& payload) {
         HookContext cc = context(QStringLiteral("commit"), QString(), nullptr);
         hooks(done ? HookPoint::AfterCommit : HookPoint::BeforeCommit, cc);
     });
+    procedures_ = std::make_unique<ProcedureCalls>(
+        *plant_, [this](const QString& statement, TokenWriter& tw) { runStatement(statement, tw); });
     host_.noteEncryption(id_, loginEncrypted);
     writeLoginAccepted(w, s.database, packetSize_);
     loggedIn_ = true;
@@ -171,31 +174,22 @@ bool TdsSession::sqlBatch(const QByteArray& payload) {
 }
 
 bool TdsSession::rpc(const QByteArray& payload) {
-    const RpcRequest call = readRpcRequest(payload.mid(afterHeaders(payload)));
-    // sp_executesql with its statement alone (an empty parameter list at most) runs the statement as a
-    // batch would, inside the procedure's answer. Other procedures, and parameterised statements, are
-    // refused by name: the terminal sends neither.
-    const bool executeSql =
-        call.procedure.compare(u"sp_executesql", Qt::CaseInsensitive) == 0 && call.complete &&
-        !call.parameters.empty() && call.parameters[0].text &&
-        (call.parameters.size() == 1 ||
-         (call.parameters.size() == 2 && call.parameters[1].text.value_or(QString()).isEmpty()));
-    const QString statement = executeSql ? *call.parameters[0].text : QString();
-    host_.record(id_, QStringLiteral("rpc"), executeSql ? call.procedure + u' ' + statement : call.procedure);
+    const RpcRequest call = readRpcRequest(payload.mid(afterHeaders(payload)), version_ >= kTds71);
+    const QString statement = procedures_->statementOf(call);
+    host_.record(id_, QStringLiteral("rpc"),
+                 statement.isEmpty() ? call.procedure : call.procedure + u' ' + statement);
     TokenWriter w(version_);
     HookContext c = context(QStringLiteral("rpc"), statement, &w);
     hooks(HookPoint::Request, c);
-    w.setInProcedure(true);
-    if (!executeSql)
-        plant_->failWith(
-            50000, QStringLiteral("procedure %1 is not served by the test server").arg(call.procedure), w);
-    else if (hooks(HookPoint::Statement, c) != HookResult::Handled &&
-             !answerServerQuery(statement, SessionFacts{version_, link_.encrypted()}, *plant_, w))
-        plant_->runBatch(statement, w);
-    w.setInProcedure(false);
-    w.returnStatus(0);
-    w.done(kTokenDoneProc, kDoneFinal, 0xE0, 0);
+    procedures_->answer(call, w);
     return answer(w);
+}
+
+void TdsSession::runStatement(const QString& statement, TokenWriter& w) {
+    HookContext c = context(QStringLiteral("rpc"), statement, &w);
+    if (hooks(HookPoint::Statement, c) != HookResult::Handled &&
+        !answerServerQuery(statement, SessionFacts{version_, link_.encrypted()}, *plant_, w))
+        plant_->runBatch(statement, w);
 }
 
 bool TdsSession::transactionManager(const QByteArray& payload) {

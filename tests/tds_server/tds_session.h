@@ -16,6 +16,7 @@
 namespace rollterm::tdstest {
 
 class PlantSession;
+class ProcedureCalls;
 struct ServerSettings;
 
 // What a session needs from its server: the settings, the record and the hooks of the moment.
@@ -41,6 +42,8 @@ class TdsSession {
     bool rpc(const QByteArray& payload);
     bool transactionManager(const QByteArray& payload);
     bool attention(const QByteArray& payload);
+    // Runs a statement of a procedure call as a batch would (hooks, server queries, the plant).
+    void runStatement(const QString& statement, TokenWriter& w);
 
     HookContext context(const QString& kind, const QString& text, TokenWriter* reply);
     HookResult hooks(HookPoint point, HookContext& c);
@@ -57,6 +60,7 @@ class TdsSession {
     bool loggedIn_ = false;
     uint8_t encryption_ = 2; // what the pre-login agreed; kEncryptOff: only the login is encrypted
     std::unique_ptr<PlantSession> plant_;
+    std::unique_ptr<ProcedureCalls> procedures_;
     using Handler = bool (TdsSession::*)(const QByteArray&);
     static const std::map<uint8_t, Handler> handlers_;
 };

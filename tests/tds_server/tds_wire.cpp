@@ -57,6 +57,26 @@ QByteArray toCp949(const QString& text) {
     return out;
 }
 
+QString fromCp949(const QByteArray& bytes) {
+    iconv_t cd = iconv_open("UTF-8", "CP949");
+    if (cd == iconv_t(-1)) throw std::runtime_error("no CP949 conversion in this C library");
+    QByteArray out(bytes.size() * 3 + 4, '\0');
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char* o = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0)
+        if (iconv(cd, &in, &inLeft, &o, &outLeft) == size_t(-1)) { // a byte the code page lacks: '?'
+            *o++ = '?';
+            --outLeft;
+            ++in;
+            --inLeft;
+        }
+    iconv_close(cd);
+    out.truncate(int(o - out.data()));
+    return QString::fromUtf8(out);
+}
+
 void TokenWriter::u16(uint16_t v) {
     u8(uint8_t(v));
     u8(uint8_t(v >> 8));
@@ -151,6 +171,26 @@ void TokenWriter::done(uint8_t token, uint16_t status, uint16_t command, uint64_
 void TokenWriter::returnStatus(int32_t value) {
     u8(0x79);
     u32(uint32_t(value));
+}
+
+void TokenWriter::returnValue(uint16_t ordinal, const QString& name, std::optional<int32_t> value) {
+    u8(0xAC);
+    u16(ordinal);
+    bVarchar(name);
+    u8(0x01); // an output parameter
+    if (tds72Plus())
+        u32(0);
+    else
+        u16(0);
+    u16(0x0001); // nullable
+    u8(0x26);    // INTN of four bytes
+    u8(4);
+    if (value) {
+        u8(4);
+        u32(uint32_t(*value));
+    } else {
+        u8(0);
+    }
 }
 
 namespace {

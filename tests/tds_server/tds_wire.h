@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace rollterm::tdstest {
@@ -72,6 +73,7 @@ QByteArray ucs2(const QString& text);
 QString fromUcs2(const char* data, int bytes);
 // Text in code page 949 (the Korean collation's single-byte/double-byte code page).
 QByteArray toCp949(const QString& text);
+QString fromCp949(const QByteArray& bytes);
 
 // Builds the token stream of one reply.
 class TokenWriter {
@@ -95,6 +97,8 @@ class TokenWriter {
     void loginAck(const QString& program);
     void done(uint8_t token, uint16_t status, uint16_t command, uint64_t rows);
     void returnStatus(int32_t value);
+    // An output parameter's value (an INT, or NULL when `value` is unset), for the parameter at `ordinal`.
+    void returnValue(uint16_t ordinal, const QString& name, std::optional<int32_t> value);
     void columnMetadata(const std::vector<Column>& columns);
     void row(const std::vector<Column>& columns, const std::vector<Cell>& cells);
 

@@ -1,9 +1,10 @@
 // The TDS test server's answers through a second, independent client (tedious): a login at each version from
 // 7.1 to 7.4 through TLS, Korean text in VARCHAR (code page 949) and NVARCHAR columns, a transaction through
 // transaction-manager requests (committed and rolled back), a server error with its number, and batches of
-// several statements, and a value too long for its column.
+// several statements, a value too long for its column, and the procedure calls a driver makes: a statement
+// with parameters (sp_executesql), a prepared one (sp_prepare, sp_execute twice, sp_unprepare).
 'use strict';
-const { Connection, Request } = require('tedious');
+const { Connection, Request, TYPES } = require('tedious');
 
 const port = Number(process.argv[2]);
 const failures = [];
@@ -99,6 +100,13 @@ async function main() {
   const none = await query(c, 'SELECT ID FROM PROBE WHERE ID = 301');
   check('a batch that cannot be compiled runs nothing', !!bad.err && bad.err.number === 102 && none.length === 0,
     `${bad.err && bad.err.number} ${JSON.stringify(none)}`);
+  // Statements one after the other without ';', as T-SQL allows: each runs, in order, in the transaction the
+  // batch opens and commits.
+  const unseparated = await batch(c,
+    "BEGIN TRAN INSERT INTO PROBE (ID, V, N) VALUES (600, 'a', 'a')\nSELECT ID FROM PROBE WHERE ID = 600 COMMIT TRAN");
+  const kept = await query(c, 'SELECT ID FROM PROBE WHERE ID = 600');
+  check('statements without separators', !unseparated.err && JSON.stringify(unseparated.rows) === '[[600]]' &&
+    kept.length === 1, `${unseparated.err && unseparated.err.message} ${JSON.stringify(unseparated.rows)}`);
   // A value longer than its column: SQL Server 2019's truncation error, the value cut to the column's
   // 20 bytes of the Korean code page.
   const tooLong = await batch(c, "INSERT INTO PROBE (ID, V, N) VALUES (400, '가나다라마바사아자차카', 'x')");
@@ -113,6 +121,50 @@ async function main() {
     r.on('columnMetadata', (columns) => { seen = columns.map((col) => col.dataLength); });
     c.execSql(r);
   });
+  // Parameters: a Korean text with a quote and an integer, as values, never as statement text.
+  const withParameters = await new Promise((resolve) => {
+    const rows = [];
+    const r = new Request('SELECT ID, V FROM PROBE WHERE V = @v OR ID = @id ORDER BY ID',
+      (err) => resolve({ err, rows }));
+    r.addParameter('v', TYPES.NVarChar, "한빛섬유 뷁똠");
+    r.addParameter('id', TYPES.Int, 300);
+    r.on('row', (columns) => rows.push(columns.map((col) => col.value)));
+    c.execSql(r);
+  });
+  check('a statement with parameters (sp_executesql)', !withParameters.err &&
+    JSON.stringify(withParameters.rows) === JSON.stringify([[1, '한빛섬유 뷁똠'], [300, 'y']]),
+    `${withParameters.err && withParameters.err.message} ${JSON.stringify(withParameters.rows)}`);
+  // A prepared insert run twice with its own values each time, then released.
+  let preparedError = null; // the error of the prepared request's last call
+  const prepared = new Request('INSERT INTO PROBE (ID, V, N) VALUES (@id, @v, @n)', (err) => { preparedError = err; });
+  prepared.addParameter('id', TYPES.Int);
+  prepared.addParameter('v', TYPES.VarChar);
+  prepared.addParameter('n', TYPES.NVarChar);
+  const prepareError = await new Promise((resolve) => {
+    prepared.once('prepared', () => resolve(null));
+    prepared.once('error', (err) => resolve(err));
+    c.prepare(prepared);
+  });
+  check('a statement is prepared (sp_prepare)', !prepareError && prepared.handle !== undefined,
+    `${prepareError && prepareError.message} handle ${prepared.handle}`);
+  const run = (values) => new Promise((resolve) => {
+    prepared.once('requestCompleted', () => resolve(preparedError));
+    c.execute(prepared, values);
+  });
+  const runErrors = [await run({ id: 501, v: "O'Neil 한", n: '첫째' }), await run({ id: 502, v: 'two', n: '둘째' })];
+  const preparedRows = await query(c, 'SELECT ID, V, N FROM PROBE WHERE ID IN (501, 502) ORDER BY ID');
+  check('a prepared statement runs with each run\'s values (sp_execute)', !runErrors[0] && !runErrors[1] &&
+    JSON.stringify(preparedRows) === JSON.stringify([[501, "O'Neil 한", '첫째'], [502, 'two', '둘째']]),
+    `${runErrors.map((e) => e && e.message)} ${JSON.stringify(preparedRows)}`);
+  const release = () => new Promise((resolve) => {
+    prepared.once('requestCompleted', () => resolve(preparedError));
+    c.unprepare(prepared);
+  });
+  const released = await release();
+  const releasedAgain = await release();
+  check('a prepared statement is released once (sp_unprepare; again: 8179)',
+    !released && !!releasedAgain && releasedAgain.number === 8179,
+    `${released && released.message} / ${releasedAgain && releasedAgain.number}`);
   check('text columns announced with their widths', JSON.stringify(widths) === JSON.stringify([20, 40, 8000]),
     JSON.stringify(widths));
   c.close();
