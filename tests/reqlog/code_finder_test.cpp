@@ -63,6 +63,7 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
     enterText(w().TXTSTYLE_NO, QStringLiteral("ST"));
     ASSERT_EQ(popup.calls.size(), 6u);
 
+    // The settings but the condition, and the condition's text.
     auto expected = [](const char* title, const char* table, const char* code, const char* name,
                        QString condition, const char* codeHeader, double codeWidth, const char* nameHeader,
                        double nameWidth, const char* mode) {
@@ -71,17 +72,16 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
         s.tableName = QString::fromUtf8(table);
         s.codeField = QString::fromUtf8(code);
         s.nameField = QString::fromUtf8(name);
-        s.condition = condition;
         s.keyLetter = QStringLiteral("N");
         s.modeLetter = QString::fromUtf8(mode);
         s.scopeLetter = QStringLiteral("A");
         s.modeNumber = 1;
         s.codeColumn = {QString::fromUtf8(codeHeader), codeWidth};
         s.nameColumn = {QString::fromUtf8(nameHeader), nameWidth};
-        return s;
+        return std::pair(s, condition);
     };
     const QString noCustomer = QStringLiteral("COM_CODE = '' ");
-    const CodeFinderSettings rows[] = {
+    const std::pair<CodeFinderSettings, QString> rows[] = {
         expected("바이어 찾기", "MK_BUYER", "BUY_CODE", "BUY_NAME", {}, "바이어 코드", 10, "바이어명", 27,
                  "E"),
         expected("바이어 찾기 ", "MK_BUYER", "BUY_CODE", "BUY_NAME", QStringLiteral("BUY_NAME LIKE 'NO%'"),
@@ -95,8 +95,12 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
                  noCustomer + QStringLiteral(" AND STYLE_NO LIKE 'ST%' ") + kCrLf, "PO 코드 ", 0,
                  "STYLE 코드", 30, "E"),
     };
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(popup.calls[i], rows[i]) << "row " << char('A' + i);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(popup.calls[i].conditionText(), rows[i].second) << "row " << char('A' + i);
+        CodeFinderSettings call = popup.calls[i];
+        call.condition.reset();
+        EXPECT_EQ(call, rows[i].first) << "row " << char('A' + i);
+    }
     // The popup lists what its settings select on the real tables.
     EXPECT_EQ(popup.listed[1],
               (std::vector<CodeFinderRow>{{QStringLiteral("B01"), QStringLiteral("NORTHWIND")},
@@ -145,7 +149,7 @@ TEST_F(Lookups, QuotesInTypedNamesAreDoubled) {
     popup.choices = {0};
     enterText(w().TXTBUY_NAME, QStringLiteral("O'H"));
     ASSERT_EQ(popup.calls.size(), 1u);
-    EXPECT_EQ(popup.calls[0].condition, QStringLiteral("BUY_NAME LIKE 'O''H%'"));
+    EXPECT_EQ(popup.calls[0].conditionText(), QStringLiteral("BUY_NAME LIKE 'O''H%'"));
     EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("O'HARA"));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -261,7 +265,7 @@ TEST_P(StyleCondition, IsBuiltFromCustomerGroupAndProgress) {
     w().TxtCust_CODE->setText(QStringLiteral(" C01 "));
     w().CBOGUBUN->onActivated(GetParam().progress);
     if (GetParam().group) selectGroup(GetParam().group);
-    EXPECT_EQ(w().BuildStyleCondition(), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(w().BuildStyleCondition().text(), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
