@@ -3,7 +3,7 @@
 // the window built; the rows written must be the plant's, Korean text included.
 #include "after_roll_fixture.h"
 
-#include "db/terminal_statements.h"
+#include "db/rendered_statements.h"
 #include "odbc_config.h"
 #include "tds_test_server.h"
 
