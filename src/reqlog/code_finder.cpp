@@ -14,15 +14,12 @@ BoundStatement CodeFinderList::statementFor(const QString& search) const {
                                       s.scopeLetter == u"A", s.keyLetter != u"C");
 }
 
-std::optional<std::vector<CodeFinderRow>> CodeFinderList::rows(const QString& search) {
+DbResult<std::vector<CodeFinderRow>> CodeFinderList::rows(const QString& search) {
     DbAccess db;
     db.statementObserver = statementObserver;
     db.SetConnection(provider_);
     const DbStatus query = db.Query(statementFor(search));
-    if (!query) {
-        lastError_ = query.error().reason;
-        return std::nullopt;
-    }
+    if (!query) return query.error();
     std::vector<CodeFinderRow> out;
     out.reserve(static_cast<std::size_t>(db.RecordCount()));
     for (db.MoveFirst(); !db.IsEof(); db.MoveNext())

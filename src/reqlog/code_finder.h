@@ -58,15 +58,13 @@ class CodeFinderList {
     const CodeFinderSettings& settings() const { return settings_; }
     // The catalogue's statement for a search text (trimmed; empty: every row meeting the condition).
     BoundStatement statementFor(const QString& search) const;
-    // Rows for the search text (all rows for an empty text); nothing when the query fails (see lastError).
-    std::optional<std::vector<CodeFinderRow>> rows(const QString& search);
-    QString lastError() const { return lastError_; }
+    // Rows for the search text (all rows for an empty text), or why the query failed.
+    DbResult<std::vector<CodeFinderRow>> rows(const QString& search);
     std::function<void(const QString&)> statementObserver;
 
   private:
     ConnectionProvider& provider_;
     CodeFinderSettings settings_;
-    QString lastError_;
 };
 
 // The modal popup: shows the list, lets the operator search and choose, and returns the chosen row or

@@ -29,10 +29,13 @@ TEST(Catalogue, EachTemplateRendersTheTerminalsExactText) {
 // fixed text, or one would run with the other's preparation.
 TEST(Catalogue, StatementsOfOneNameHaveOneFixedText) {
     const std::vector<CatalogueSample> samples = catalogueSamples();
-    for (const CatalogueSample& a : samples)
-        for (const CatalogueSample& b : samples)
-            if (a.bound.name == b.bound.name)
+    for (const CatalogueSample& a : samples) {
+        for (const CatalogueSample& b : samples) {
+            if (a.bound.name == b.bound.name) {
                 EXPECT_EQ(a.bound.pieces, b.bound.pieces) << a.what << " / " << b.what;
+            }
+        }
+    }
     EXPECT_NE(cat::styleCondition(QStringLiteral("1"), QStringLiteral("T"), cat::StyleProgress::Any, {}).name,
               cat::styleCondition(QStringLiteral("1"), QString(), cat::StyleProgress::Any, {}).name);
 }

@@ -154,6 +154,19 @@ TEST_F(Lookups, QuotesInTypedNamesAreDoubled) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// A typed name the database cannot take as written is never sent; the operator is told, and the field is
+// cleared as when nothing is found.
+TEST_F(Lookups, ANameTheDatabaseCannotTakeIsNeverSent) {
+    popup.choices = {0};
+    enterText(w().TXTBUY_NAME, QStringLiteral("NORTH") + QChar(0));
+    EXPECT_TRUE(statementsLike(QStringLiteral("MK_BUYER")).isEmpty());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front(), texts::badValue(QStringLiteral("자료 관리")));
+    EXPECT_TRUE(popup.listed.at(0).empty()) << "the finder's list was refused too";
+    EXPECT_TRUE(w().TXTBUY_CODE->text().isEmpty());
+    EXPECT_TRUE(w().TXTBUY_NAME->text().isEmpty());
+}
+
 TEST_F(Lookups, LeavingTheBuyerFieldRunsTheLookUpAndLeavingItEmptyClearsTheCode) {
     focus(w().TXTBUY_NAME);
     type(w().TXTBUY_NAME, QStringLiteral("KESTREL"));
@@ -306,7 +319,7 @@ TEST_F(Lookups, FinderListNarrowsBySearchTextAnywhere) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, (std::vector<CodeFinderRow>{{QStringLiteral("B02"), QStringLiteral("NORTHWIND GOLF")}}));
     rows = list.rows(QStringLiteral("'"));
-    ASSERT_TRUE(rows) << list.lastError().toStdString();
+    ASSERT_TRUE(rows) << rows.error().reason.toStdString();
     EXPECT_EQ(rows->size(), 1u);
     rows = list.rows({});
     ASSERT_TRUE(rows);
