@@ -10,7 +10,7 @@
 
 namespace rollterm {
 
-void FRMFAC::RefreshWaitingLabels() {
+void FRMFAC::refreshWaitingLabels() {
     const qsizetype waiting = s_.labelLedger ? s_.labelLedger->count() : 0;
     Element* button = view_.BTNLABELWAIT;
     button->visible = waiting > 0;
@@ -40,7 +40,7 @@ void FRMFAC::BTNLABELWAIT_Click() {
             // Still waiting: the printer is not back; the others wait with it (one message, not one each).
             if (s_.labelLedger->waiting().contains(rollNumber)) break;
         }
-        RefreshWaitingLabels();
+        refreshWaitingLabels();
     });
 }
 
