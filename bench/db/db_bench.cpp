@@ -6,7 +6,7 @@
 #include "bench_plant.h"
 #include "frame/db_access.h"
 #include "demo/demo_plant.h"
-#include "terminal_statements.h"
+#include "rendered_statements.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -122,8 +122,9 @@ int main(int argc, char** argv) {
         const bool ok = db.Execute(
             st::rollInsert(s.date, QStringLiteral("M0114"), QStringLiteral("1"), s.shift, rollNo,
                            QStringLiteral("Y000001"), QStringLiteral("24"), QStringLiteral("1000"),
-                           QStringLiteral("20.1"), QStringLiteral("20.05"), 1, QStringLiteral("E0001")));
-        return ok ? db.CommitTrans() : (static_cast<void>(db.RollbackTrans()), false);
+                           QStringLiteral("20.1"), QStringLiteral("20.05"), 1, QStringLiteral("E0001")))
+                            .ok();
+        return ok ? db.CommitTrans().ok() : (static_cast<void>(db.RollbackTrans()), false);
     });
     measure(QStringLiteral("requirement procedure (all)"), n, [&](int) {
         return rowsOf(db, st::requirementLog(s.date, QString(), QString(), QStringLiteral("-1"), QString(),

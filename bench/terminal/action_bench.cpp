@@ -295,8 +295,8 @@ int reqlogChild(const QString& file, int rows, const QString& shotFile) {
     sqlite3_trace_v2(handleOf(db), SQLITE_TRACE_STMT, &Recorder::trace, &recorder);
     recorder.on = true;
     t.restart();
-    if (!rowsDb.OpenRecordset(requirementCallText(dialog.logic().criteria())))
-        qFatal("requirement procedure failed: %s", qPrintable(rowsDb.lastError()));
+    if (const DbStatus r = rowsDb.Query(requirementCall(dialog.logic().criteria())); !r)
+        qFatal("requirement procedure failed: %s", qPrintable(r.error().reason));
     const double procedureMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
     recorder.on = false;
     sqlite3* bare = nullptr;
@@ -498,7 +498,8 @@ int main(int argc, char** argv) {
     access.SetConnection(provider);
     auto throughAccess = [&](const QStringList& texts) {
         for (const QString& sql : texts) {
-            if (!access.OpenRecordset(sql)) qFatal("statement failed: %s", qPrintable(access.lastError()));
+            if (const DbStatus r = access.OpenRecordset(sql); !r)
+                qFatal("statement failed: %s", qPrintable(r.error().reason));
             access.CloseRecordset();
         }
     };

@@ -388,7 +388,7 @@ bool DbAccess::runCached(StatementCache& cache, const QString& what, const QStri
     return fail(what, error, !provider().isOpen(), sql);
 }
 
-bool DbAccess::OpenRecordset(const QString& sql, int, int) {
+bool DbAccess::openText(const QString& sql) {
     CloseRecordset();
     rowsAffected_ = -1;
     if (!runText(QStringLiteral("query"), sql, true)) return false;
@@ -397,9 +397,29 @@ bool DbAccess::OpenRecordset(const QString& sql, int, int) {
     return true;
 }
 
-bool DbAccess::Execute(const QString& sql) {
+bool DbAccess::executeText(const QString& sql) {
     rowsAffected_ = -1;
     return runText(QStringLiteral("statement"), sql, false);
+}
+
+DbStatus DbAccess::OpenRecordset(const QString& sql, int, int) {
+    return statusOf(openText(sql));
+}
+
+DbStatus DbAccess::Execute(const QString& sql) {
+    return statusOf(executeText(sql));
+}
+
+DbStatus DbAccess::BeginTrans() {
+    return statusOf(beginTransaction());
+}
+
+DbStatus DbAccess::CommitTrans() {
+    return statusOf(commitTransaction());
+}
+
+DbStatus DbAccess::RollbackTrans() {
+    return statusOf(rollbackTransaction());
 }
 
 DbStatus DbAccess::Query(const BoundStatement& statement) {
@@ -562,7 +582,7 @@ bool DbAccess::serverTransactions() const {
     return o.driver == u"odbc" && o.odbcDialect == u"tsql";
 }
 
-bool DbAccess::BeginTrans() {
+bool DbAccess::beginTransaction() {
     lastLost_ = false;
     ConnectionProvider& p = provider();
     if (!p.plantFileUnchanged()) return fail(QStringLiteral("begin transaction"), p.lastError(), false);
@@ -585,7 +605,7 @@ bool DbAccess::BeginTrans() {
     return true;
 }
 
-bool DbAccess::CommitTrans() {
+bool DbAccess::commitTransaction() {
     lastLost_ = false;
     if (beforeCommit) beforeCommit();
     if (serverTransactions()) {
@@ -602,7 +622,7 @@ bool DbAccess::CommitTrans() {
     return true;
 }
 
-bool DbAccess::RollbackTrans() {
+bool DbAccess::rollbackTransaction() {
     lastLost_ = false;
     if (serverTransactions()) {
         inTransaction_ = false;

@@ -1,10 +1,9 @@
 #pragma once
 // The database access component: a connection provider, one per program, and DbAccess, a query object holding
 // one open result set at a time. Result sets are read completely when opened, each value repeated from the row
-// above held once (ResultRows). The catalogue's statements
-// report a DbStatus; texts run as they stand report by flags (the reason of a failure goes to the log and to
-// lastError()). Misuse (no connection, no current row) raises AppError for the caller's error trap. A
-// connection found lost is reopened before the next statement.
+// above held once (ResultRows). Every statement and transaction step reports a DbStatus (the reason of a
+// failure also goes to the log). Misuse (no connection, no current row) raises AppError for the caller's
+// error trap. A connection found lost is reopened before the next statement.
 
 #include "frame/db_result.h"
 #include "frame/result_rows.h"
@@ -132,7 +131,8 @@ class DbAccess {
     DbAccess() = default;
 
     void SetConnection(ConnectionProvider& provider);
-    [[nodiscard]] bool OpenRecordset(const QString& sql, int cursorKind = 1, int lockKind = 3);
+    // A statement text as it stands (set-up, tests, benches): the terminal's routines use the catalogue.
+    [[nodiscard]] DbStatus OpenRecordset(const QString& sql, int cursorKind = 1, int lockKind = 3);
     bool IsEof() const;
     int RecordCount() const;
     // Number of columns of the current result set (0 when none is open).
@@ -141,10 +141,11 @@ class DbAccess {
     bool MoveNext();
     QString FieldValue(int column) const;
     bool CloseRecordset();
-    [[nodiscard]] bool Execute(const QString& sql);
-    [[nodiscard]] bool BeginTrans();
-    [[nodiscard]] bool CommitTrans();
-    [[nodiscard]] bool RollbackTrans();
+    [[nodiscard]] DbStatus Execute(const QString& sql);
+    [[nodiscard]] DbStatus BeginTrans();
+    // A commit whose answer never came reports LostLink: runWrite() reads it as an outcome unknown.
+    [[nodiscard]] DbStatus CommitTrans();
+    [[nodiscard]] DbStatus RollbackTrans();
 
     // One of the plant's statements from the catalogue. On the embedded engine it is prepared once by its
     // name and its values are bound; elsewhere its text goes with the values written in. A value the engine
@@ -154,14 +155,11 @@ class DbAccess {
     [[nodiscard]] DbStatus Run(const BoundStatement& statement);
     // The last failure as the database layer's error (refused or lost link).
     DbError lastFailure() const;
-    // A step's flag as a result: Done, or the last failure.
-    DbStatus statusOf(bool ok) const { return ok ? DbStatus(Done{}) : DbStatus(lastFailure()); }
 
     // Rows changed by the last successful Execute (-1 when the engine does not tell).
     int RowsAffected() const { return rowsAffected_; }
+    // The reason of the last failure, as the log has it.
     QString lastError() const { return lastError_; }
-    // The last failure was the link to the server going away (not a statement the server refused).
-    bool lastFailureLostConnection() const { return lastLost_; }
     bool inTransaction() const { return inTransaction_; }
     ConnectionProvider* connectionProvider() const { return provider_; }
 
@@ -172,6 +170,14 @@ class DbAccess {
     std::function<void()> beforeCommit;
 
   private:
+    // The steps behind OpenRecordset ... RollbackTrans: false on a failure, recorded by fail().
+    bool openText(const QString& sql);
+    bool executeText(const QString& sql);
+    bool beginTransaction();
+    bool commitTransaction();
+    bool rollbackTransaction();
+    DbStatus statusOf(bool ok) const { return ok ? DbStatus(Done{}) : DbStatus(lastFailure()); }
+
     ConnectionProvider& provider() const;
     bool prepare(const QString& sql, QString& out);
     // Reopens a lost connection first (never inside a transaction); false, with the reason, when it cannot.

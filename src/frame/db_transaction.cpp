@@ -6,7 +6,7 @@ namespace rollterm {
 namespace {
 
 DbStatus rolledBack(DbAccess& db, const QString& action, DbError error) {
-    if (!db.RollbackTrans())
+    if (!db.RollbackTrans().ok())
         qCWarning(lcDb).noquote() << action << "could not be rolled back; the connection is reopened";
     qCWarning(lcDb).noquote() << action
                               << (error.kind == DbErrorKind::OutcomeUnknown ? "outcome unknown:"
@@ -18,9 +18,9 @@ DbStatus rolledBack(DbAccess& db, const QString& action, DbError error) {
 } // namespace
 
 DbStatus runWrite(DbAccess& db, const QString& action, const std::function<DbStatus()>& statements) {
-    if (!db.BeginTrans()) {
-        qCWarning(lcDb).noquote() << action << "not saved: no transaction:" << db.lastError();
-        return db.lastFailure();
+    if (DbStatus begun = db.BeginTrans(); !begun) {
+        qCWarning(lcDb).noquote() << action << "not saved: no transaction:" << begun.error().reason;
+        return begun;
     }
     std::optional<DbStatus> done;
     try {
@@ -30,10 +30,10 @@ DbStatus runWrite(DbAccess& db, const QString& action, const std::function<DbSta
         throw;
     }
     if (!done->ok()) return rolledBack(db, action, done->error());
-    if (!db.CommitTrans()) {
+    if (DbStatus committed = db.CommitTrans(); !committed) {
         // A commit the server refused leaves nothing stored; one whose answer never came (the link dropped)
         // may have been stored, and is never sent again.
-        DbError e = db.lastFailure();
+        DbError e = committed.error();
         if (e.kind == DbErrorKind::LostLink) e.kind = DbErrorKind::OutcomeUnknown;
         return rolledBack(db, action, e);
     }

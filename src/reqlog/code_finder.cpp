@@ -1,40 +1,25 @@
 #include "reqlog/code_finder.h"
 
 #include "frame/app_error.h"
-#include "frame/number_text.h"
 
 namespace rollterm {
 
 CodeFinderList::CodeFinderList(ConnectionProvider& provider, CodeFinderSettings settings)
     : provider_(provider), settings_(std::move(settings)) {}
 
-QString CodeFinderList::statementFor(const QString& search) const {
+BoundStatement CodeFinderList::statementFor(const QString& search) const {
     const CodeFinderSettings& s = settings_;
-    QString sql = u"SELECT " + s.codeField + u", " + s.nameField + u" FROM " + s.tableName;
-    QStringList where;
-    if (!s.condition.trimmed().isEmpty()) where << u"(" + s.condition + u")";
-    const QString text = search.trimmed();
-    if (!text.isEmpty()) {
-        // "A": anywhere in the code or the name; otherwise at the beginning.
-        const QString lead = s.scopeLetter == u"A" ? QStringLiteral("%") : QString();
-        const QString pattern = u"'" + lead + sqlQuoted(text) + u"%'";
-        where << u"(" + s.codeField + u" LIKE " + pattern + u" OR " + s.nameField + u" LIKE " + pattern +
-                     u")";
-    }
-    if (!where.isEmpty()) sql += u" WHERE " + where.join(QStringLiteral(" AND "));
-    const bool byName = s.keyLetter != u"C";
-    sql += u" ORDER BY " + (byName ? s.nameField + u", " + s.codeField : s.codeField + u", " + s.nameField);
-    return sql;
+    // "A": anywhere in the code or the name; otherwise at the beginning. "C": ordered by code first.
+    return statements::codeFinderList({s.tableName, s.codeField, s.nameField}, s.condition, search.trimmed(),
+                                      s.scopeLetter == u"A", s.keyLetter != u"C");
 }
 
-std::optional<std::vector<CodeFinderRow>> CodeFinderList::rows(const QString& search) {
+DbResult<std::vector<CodeFinderRow>> CodeFinderList::rows(const QString& search) {
     DbAccess db;
     db.statementObserver = statementObserver;
     db.SetConnection(provider_);
-    if (!db.OpenRecordset(statementFor(search), 1, 3)) {
-        lastError_ = db.lastError();
-        return std::nullopt;
-    }
+    const DbStatus query = db.Query(statementFor(search));
+    if (!query) return query.error();
     std::vector<CodeFinderRow> out;
     out.reserve(static_cast<std::size_t>(db.RecordCount()));
     for (db.MoveFirst(); !db.IsEof(); db.MoveNext())
@@ -56,9 +41,9 @@ CodeFinderSettings CodeLookups::settingsFor(const FinderRequest& r) {
     s.title = r.title;
     s.codeColumn = {r.codeHeader, r.codeWidth};
     s.nameColumn = {r.nameHeader, r.nameWidth};
-    s.tableName = r.table;
-    s.codeField = r.codeColumn;
-    s.nameField = r.nameColumn;
+    s.tableName = r.table.table;
+    s.codeField = r.table.codeColumn;
+    s.nameField = r.table.nameColumn;
     s.condition = r.condition;
     return s;
 }
@@ -81,9 +66,9 @@ bool CodeLookups::OpenCodeFinder(const FinderRequest& request, TextBox& codeFiel
     return false;
 }
 
-int CodeLookups::LookupCodeName(TextBox& codeField, TextBox& nameField, const QString& table,
-                                const QString& codeColumn, const QString& nameColumn, int mode,
-                                const QString& condition) {
+int CodeLookups::LookupCodeName(TextBox& codeField, TextBox& nameField,
+                                const statements::CodeNameTable& table, int mode,
+                                const std::optional<BoundStatement>& condition) {
     const bool byCode = mode == 1;
     TextBox& keyField = byCode ? codeField : nameField;
     TextBox& otherField = byCode ? nameField : codeField;
@@ -96,11 +81,14 @@ int CodeLookups::LookupCodeName(TextBox& codeField, TextBox& nameField, const QS
     db.statementObserver = statementObserver;
     try {
         db.SetConnection(provider_);
-        const QString keyColumn = byCode ? codeColumn : nameColumn;
-        QString sql = u"select " + codeColumn + u", " + nameColumn + u" from " + table + u"\n" + u" where " +
-                      keyColumn + u" = '" + sqlQuoted(keyField.text().trimmed()) + u"'" + u"\n";
-        if (!condition.isEmpty()) sql += u"  and " + condition;
-        if (!db.OpenRecordset(sql, 1, 3)) return -1;
+        const DbStatus query =
+            db.Query(statements::codeNameLookup(table, byCode, keyField.text().trimmed(), condition));
+        if (!query) {
+            // A typed text the database cannot take as written was never sent: the operator is told, and the
+            // look-up counts as failed like any other.
+            if (query.error().isBadValue()) messages_.show(texts::badValue(QStringLiteral("자료 관리")));
+            return -1;
+        }
         n = db.RecordCount();
         if (n == 0) {
             otherField.setText(QString());

@@ -5,6 +5,7 @@
 #include "frame/db_access.h"
 #include "frame/message_service.h"
 #include "frame/view_elements.h"
+#include "statements/requirement_statements.h"
 
 #include <QString>
 
@@ -26,14 +27,21 @@ struct CodeFinderSettings {
     QString tableName;
     QString codeField;
     QString nameField;
-    QString condition;   // SQL condition the listed rows must meet; empty for none
+    std::optional<BoundStatement> condition; // the catalogue's condition the listed rows must meet; none
     QString keyLetter;   // "N": the list is ordered and searched by name first, "C": by code
     QString modeLetter;  // "H": the search box starts in Korean input, "E": in Latin input
     QString scopeLetter; // "A": the search text may stand anywhere in the code or name
     int modeNumber = 1;  // how many rows may be chosen (always one here)
     FinderColumn codeColumn;
     FinderColumn nameColumn;
-    friend bool operator==(const CodeFinderSettings&, const CodeFinderSettings&) = default;
+    // The condition as the database receives it ("" for none).
+    QString conditionText() const { return condition ? condition->text() : QString(); }
+    friend bool operator==(const CodeFinderSettings& a, const CodeFinderSettings& b) {
+        return a.title == b.title && a.tableName == b.tableName && a.codeField == b.codeField &&
+               a.nameField == b.nameField && a.conditionText() == b.conditionText() &&
+               a.keyLetter == b.keyLetter && a.modeLetter == b.modeLetter && a.scopeLetter == b.scopeLetter &&
+               a.modeNumber == b.modeNumber && a.codeColumn == b.codeColumn && a.nameColumn == b.nameColumn;
+    }
 };
 
 struct CodeFinderRow {
@@ -48,17 +56,15 @@ class CodeFinderList {
   public:
     CodeFinderList(ConnectionProvider& provider, CodeFinderSettings settings);
     const CodeFinderSettings& settings() const { return settings_; }
-    // The statement for a search text (quotes in the text doubled).
-    QString statementFor(const QString& search) const;
-    // Rows for the search text (all rows for an empty text); nothing when the query fails (see lastError).
-    std::optional<std::vector<CodeFinderRow>> rows(const QString& search);
-    QString lastError() const { return lastError_; }
+    // The catalogue's statement for a search text (trimmed; empty: every row meeting the condition).
+    BoundStatement statementFor(const QString& search) const;
+    // Rows for the search text (all rows for an empty text), or why the query failed.
+    DbResult<std::vector<CodeFinderRow>> rows(const QString& search);
     std::function<void(const QString&)> statementObserver;
 
   private:
     ConnectionProvider& provider_;
     CodeFinderSettings settings_;
-    QString lastError_;
 };
 
 // The modal popup: shows the list, lets the operator search and choose, and returns the chosen row or
@@ -72,10 +78,8 @@ class CodeFinderPopup {
 // One finder call as the look-up fields make it.
 struct FinderRequest {
     QString title;
-    QString table;
-    QString codeColumn;
-    QString nameColumn;
-    QString condition;
+    statements::CodeNameTable table;
+    std::optional<BoundStatement> condition;
     QString scope;
     QString codeHeader;
     double codeWidth = 0;
@@ -101,9 +105,8 @@ class CodeLookups {
     // Exact look-up by code (mode 1) or by name (mode 2): returns the number of matching rows and fills both
     // fields from the first one; 0 empties the other field and focuses the key field; -1 when the query
     // failed.
-    int LookupCodeName(TextBox& codeField, TextBox& nameField, const QString& table,
-                       const QString& codeColumn, const QString& nameColumn, int mode,
-                       const QString& condition = {});
+    int LookupCodeName(TextBox& codeField, TextBox& nameField, const statements::CodeNameTable& table,
+                       int mode, const std::optional<BoundStatement>& condition = {});
 
     // The settings OpenCodeFinder hands to the popup for a request.
     static CodeFinderSettings settingsFor(const FinderRequest& request);

@@ -4,7 +4,7 @@
 
 namespace rollterm {
 
-void FillCodeNameLists(ComboBox& codeList, ComboBox& nameList, const QString& sql,
+void FillCodeNameLists(ComboBox& codeList, ComboBox& nameList, const BoundStatement& statement,
                        ConnectionProvider& provider, MessageService& messages,
                        const std::function<void(const QString&)>& observer) {
     // Each step goes on after an error, as the plant's shared module does.
@@ -13,7 +13,7 @@ void FillCodeNameLists(ComboBox& codeList, ComboBox& nameList, const QString& sq
     bool ran = false;
     try {
         db.SetConnection(provider);
-        ran = db.OpenRecordset(sql, 1, 3);
+        ran = db.Query(statement).ok();
     } catch (const std::exception& e) {
         messages.show(texts::dataManagementError(describe(e)));
     }

@@ -10,10 +10,11 @@
 
 namespace rollterm {
 
-// Fills two drop-down lists from one query through a fresh DbAccess on the shared connection: column 1 of
-// each row goes into the name list, column 0 into the code list. Neither list has a selection afterwards. An
-// error shows the standard error message. `observer` (optional) sees the statement as issued.
-void FillCodeNameLists(ComboBox& codeList, ComboBox& nameList, const QString& sql,
+// Fills two drop-down lists from one of the catalogue's queries through a fresh DbAccess on the shared
+// connection: column 1 of each row goes into the name list, column 0 into the code list. Neither list has a
+// selection afterwards. An error shows the standard error message. `observer` (optional) sees the statement
+// as issued.
+void FillCodeNameLists(ComboBox& codeList, ComboBox& nameList, const BoundStatement& statement,
                        ConnectionProvider& provider, MessageService& messages,
                        const std::function<void(const QString&)>& observer = {});
 

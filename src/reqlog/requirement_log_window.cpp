@@ -4,19 +4,13 @@
 #include "frame/number_text.h"
 #include "reqlog/common_lists.h"
 #include "reqlog/memo_save.h"
+#include "statements/requirement_statements.h"
 
 namespace rollterm {
 namespace {
 
 const Rgb kBlack{0, 0, 0};
 const Rgb kRed{255, 0, 0};
-
-// Textile groups with a blank first entry standing for all groups.
-const QString kTextileGroupSql =
-    QStringLiteral("select '' as tg_code, '' as tg_name, '' AS SORT_SEQ from mk_textile_group ") +
-    QStringLiteral("\r\n union \r\n") +
-    QStringLiteral("SELECT LTRIM(RTRIM(TG_CODE)) as tg_code, LTRIM(RTRIM(TG_NAME)) as tg_name, SORT_SEQ FROM "
-                   "MK_TEXTILE_GROUP ORDER BY SORT_SEQ");
 
 } // namespace
 
@@ -210,10 +204,12 @@ void FJFQ0107::fnDataSSQuery() {
     try {
         if (!requirementLogDb_) throw AppError(QStringLiteral("개체 변수가 설정되지 않았습니다."));
         DbAccess& db = *requirementLogDb_;
-        const QString call = requirementCallText(criteria());
-        if (!db.OpenRecordset(call, 1, 3)) {
+        const DbStatus query = db.Query(requirementCall(criteria()));
+        if (!query) {
             endBusy();
-            messages_.show(texts::requirementServerError());
+            // A criterion the database cannot take as written (a damaged paste) was never sent.
+            messages_.show(query.error().isBadValue() ? texts::badValue(texts::requirementServerError().title)
+                                                      : texts::requirementServerError());
             return;
         }
         opened = true;
@@ -264,7 +260,7 @@ void FJFQ0107::sbForm_Default() {
 }
 
 void FJFQ0107::LoadCriteriaLists() {
-    FillCodeNameLists(*CBOTG_CODE, *CBOTG_NAME, kTextileGroupSql, provider_, messages_,
+    FillCodeNameLists(*CBOTG_CODE, *CBOTG_NAME, statements::textileGroups().bind({}), provider_, messages_,
                       [this](const QString& s) {
                           if (statementObserver) statementObserver(s);
                       });

@@ -58,7 +58,7 @@ class FJFQ0107 final : public DataWindow {
     void fnDataQuery(const QString& kind);
     void fnDataSSQuery();
     void sbForm_Default();
-    QString BuildStyleCondition() const;
+    BoundStatement BuildStyleCondition() const;
 
     // The criteria as they stand, for the requirement procedure.
     RequirementCriteria criteria() const;
@@ -138,8 +138,8 @@ class FJFQ0107 final : public DataWindow {
     void customerKeyDown(int keyCode, int shift);
     void styleKeyDown(int keyCode, int shift);
     bool openFinder(char row, TextBox& code, TextBox& name);
-    int lookup(TextBox& code, TextBox& name, const QString& table, const QString& codeColumn,
-               const QString& nameColumn, const QString& condition);
+    int lookup(TextBox& code, TextBox& name, const statements::CodeNameTable& table,
+               const std::optional<BoundStatement>& condition);
 
     ConnectionProvider& provider_;
     MessageService& messages_;
@@ -149,7 +149,7 @@ class FJFQ0107 final : public DataWindow {
     std::unique_ptr<RequirementGrid> grid_;
     std::unique_ptr<DbAccess> requirementLogDb_;
     CodeLookups lookups_;
-    QString styleCondition_; // built at every key-down of the style field
+    BoundStatement styleCondition_; // built at every key-down of the style field
 };
 
 } // namespace rollterm

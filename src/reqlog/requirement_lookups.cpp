@@ -1,27 +1,29 @@
 // The customer, style and buyer fields of the requirement log window: exact look-up of a typed name, the code
 // finder popup when nothing matches exactly, and the style condition that ties styles to the chosen customer.
-#include "frame/number_text.h"
 #include "reqlog/requirement_log_window.h"
+#include "statements/requirement_statements.h"
 
 namespace rollterm {
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kSellingCustomers = QStringLiteral("SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'");
+namespace cat = statements;
+const cat::CodeNameTable kBuyers{QStringLiteral("MK_BUYER"), QStringLiteral("BUY_CODE"),
+                                 QStringLiteral("BUY_NAME")};
+const cat::CodeNameTable kStyles{QStringLiteral("MK_JSTYLE"), QStringLiteral("PO_NO"),
+                                 QStringLiteral("STYLE_NO")};
+// The customer finder's button and the look-ups write the customer table and its columns in two ways.
+const cat::CodeNameTable kCustomersUpper{QStringLiteral("TSL15"), QStringLiteral("CODE"),
+                                         QStringLiteral("sname")};
+const cat::CodeNameTable kCustomersLower{QStringLiteral("tsl15"), QStringLiteral("code"),
+                                         QStringLiteral("sname")};
 } // namespace
 
-QString FJFQ0107::BuildStyleCondition() const {
-    QString condition = u"COM_CODE = '" + sqlQuoted(TxtCust_CODE->text().trimmed()) + u"' ";
-    const QString group = CBOTG_CODE->currentText().trimmed();
-    if (!group.isEmpty())
-        condition += u" AND PO_NO IN (SELECT PO_NO FROM MK_WORKSHEET WHERE " + kCrLf + u" TG_CODE = '" +
-                     sqlQuoted(group) + u"') " + kCrLf;
+BoundStatement FJFQ0107::BuildStyleCondition() const {
     const QString progress = CBOGUBUN->currentText().trimmed();
-    const QString date = sqlQuoted(NOWDate->text().trimmed());
-    if (progress == u"진행")
-        condition += u" AND IS_MAKE = 'Y' AND (MAKE_DATE <= '" + date + u"' OR MAKE_DATE IS NULL) " + kCrLf;
-    else if (progress == u"미진행")
-        condition += u" AND (IS_MAKE = 'N' OR ( IS_MAKE = 'Y' AND MAKE_DATE > '" + date + u"')) " + kCrLf;
-    return condition;
+    const cat::StyleProgress state = progress == u"진행"     ? cat::StyleProgress::InProgress
+                                     : progress == u"미진행" ? cat::StyleProgress::NotInProgress
+                                                             : cat::StyleProgress::Any;
+    return cat::styleCondition(TxtCust_CODE->text().trimmed(), CBOTG_CODE->currentText().trimmed(), state,
+                               NOWDate->text().trimmed());
 }
 
 // The finder settings of the three fields: A/B buyer (button / Enter), C/D customer, E/F style.
@@ -36,10 +38,9 @@ FinderRequest FJFQ0107::finderRow(char row) const {
     case 'A':
     case 'B':
         r.title = row == 'A' ? QStringLiteral("바이어 찾기") : QStringLiteral("바이어 찾기 ");
-        r.table = QStringLiteral("MK_BUYER");
-        r.codeColumn = QStringLiteral("BUY_CODE");
-        r.nameColumn = QStringLiteral("BUY_NAME");
-        if (row == 'B') r.condition = u"BUY_NAME LIKE '" + sqlQuoted(TXTBUY_NAME->text().trimmed()) + u"%'";
+        r.table = kBuyers;
+        if (row == 'B')
+            r.condition = cat::buyerNameBegins().bind({{u"pattern", TXTBUY_NAME->text().trimmed() + u'%'}});
         r.codeHeader = QStringLiteral("바이어 코드");
         r.codeWidth = 10;
         r.nameHeader = row == 'A' ? QStringLiteral("바이어명") : QStringLiteral("바이어 명");
@@ -48,12 +49,13 @@ FinderRequest FJFQ0107::finderRow(char row) const {
     case 'C':
     case 'D':
         r.title = QStringLiteral("거래처 찾기 ");
-        r.table = row == 'C' ? QStringLiteral("TSL15") : QStringLiteral("tsl15");
-        r.codeColumn = row == 'C' ? QStringLiteral("CODE") : QStringLiteral("code");
-        r.nameColumn = QStringLiteral("sname");
-        r.condition = kSellingCustomers;
-        if (row == 'D')
-            r.condition += u" AND SNAME LIKE '" + sqlQuoted(txtCust_NAME->text().trimmed()) + u"%'";
+        r.table = row == 'C' ? kCustomersUpper : kCustomersLower;
+        r.condition = cat::sellingCustomers().bind({});
+        if (row == 'D') {
+            const BoundStatement name =
+                cat::customerNameBegins().bind({{u"pattern", txtCust_NAME->text().trimmed() + u'%'}});
+            r.condition = joined({&*r.condition, &name});
+        }
         r.codeHeader = QStringLiteral("거래처코드");
         r.codeWidth = 10;
         r.nameHeader = QStringLiteral("거래처명");
@@ -62,13 +64,13 @@ FinderRequest FJFQ0107::finderRow(char row) const {
         break;
     default: // 'E', 'F'
         r.title = QStringLiteral("STYLE 코드 찾기");
-        r.table = QStringLiteral("MK_JSTYLE");
-        r.codeColumn = QStringLiteral("PO_NO");
-        r.nameColumn = QStringLiteral("STYLE_NO");
+        r.table = kStyles;
         r.condition = styleCondition_;
-        if (row == 'F')
-            r.condition +=
-                u" AND STYLE_NO LIKE '" + sqlQuoted(TXTSTYLE_NO->text().trimmed()) + u"%' " + kCrLf;
+        if (row == 'F') {
+            const BoundStatement style =
+                cat::styleNumberBegins().bind({{u"pattern", TXTSTYLE_NO->text().trimmed() + u'%'}});
+            r.condition = joined({&styleCondition_, &style});
+        }
         r.codeHeader = QStringLiteral("PO 코드 ");
         r.codeWidth = 0;
         r.nameHeader = QStringLiteral("STYLE 코드");
@@ -82,9 +84,9 @@ bool FJFQ0107::openFinder(char row, TextBox& code, TextBox& name) {
     return lookups_.OpenCodeFinder(finderRow(row), code, name);
 }
 
-int FJFQ0107::lookup(TextBox& code, TextBox& name, const QString& table, const QString& codeColumn,
-                     const QString& nameColumn, const QString& condition) {
-    return lookups_.LookupCodeName(code, name, table, codeColumn, nameColumn, 2, condition);
+int FJFQ0107::lookup(TextBox& code, TextBox& name, const cat::CodeNameTable& table,
+                     const std::optional<BoundStatement>& condition) {
+    return lookups_.LookupCodeName(code, name, table, 2, condition);
 }
 
 void FJFQ0107::lookupField(TextBox& name, TextBox& code, char finderRowOnEnter) {
@@ -93,11 +95,9 @@ void FJFQ0107::lookupField(TextBox& name, TextBox& code, char finderRowOnEnter) 
         return;
     }
     if (finderRowOnEnter == 'B')
-        lookup(code, name, QStringLiteral("MK_BUYER"), QStringLiteral("BUY_CODE"), QStringLiteral("BUY_NAME"),
-               {});
+        lookup(code, name, kBuyers, {});
     else
-        lookup(code, name, QStringLiteral("MK_JSTYLE"), QStringLiteral("PO_NO"), QStringLiteral("STYLE_NO"),
-               styleCondition_);
+        lookup(code, name, kStyles, styleCondition_);
     if (code.text().isEmpty()) openFinder(finderRowOnEnter, code, name);
     if (code.text().trimmed().isEmpty()) {
         name.setText(QString());
@@ -112,8 +112,7 @@ void FJFQ0107::customerEnter() {
         TXTPO_NO->setText(QString());
         return;
     }
-    lookup(*TxtCust_CODE, *txtCust_NAME, QStringLiteral("tsl15"), QStringLiteral("code"),
-           QStringLiteral("sname"), kSellingCustomers);
+    lookup(*TxtCust_CODE, *txtCust_NAME, kCustomersLower, cat::sellingCustomers().bind({}));
     if (TxtCust_CODE->text().isEmpty()) openFinder('D', *TxtCust_CODE, *txtCust_NAME);
     if (TxtCust_CODE->text().trimmed().isEmpty()) {
         txtCust_NAME->setText(QString());
@@ -125,8 +124,7 @@ void FJFQ0107::customerEnter() {
     // A customer is chosen: the style chosen before stays only if it belongs to this customer under the
     // current textile group and progress state.
     if (TXTPO_NO->text().trimmed().isEmpty()) return;
-    const int found = lookup(*TXTPO_NO, *TXTSTYLE_NO, QStringLiteral("MK_JSTYLE"), QStringLiteral("PO_NO"),
-                             QStringLiteral("STYLE_NO"), BuildStyleCondition());
+    const int found = lookup(*TXTPO_NO, *TXTSTYLE_NO, kStyles, BuildStyleCondition());
     if (found == 0) {
         TXTSTYLE_NO->setText(QString());
         TXTPO_NO->setText(QString());

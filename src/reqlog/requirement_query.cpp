@@ -1,7 +1,7 @@
 #include "reqlog/requirement_query.h"
 
 #include "frame/app_error.h"
-#include "frame/number_text.h"
+#include "statements/requirement_statements.h"
 
 namespace rollterm {
 
@@ -16,18 +16,14 @@ QString needleCountArgument(const QString& fieldText) {
     return text;
 }
 
-QString requirementCallText(const RequirementCriteria& c) {
-    const QString crlf = QStringLiteral("\r\n");
-    auto quoted = [](const QString& v) { return sqlQuoted(v.trimmed()); };
-    return QStringLiteral(" EXEC FJFQ0107_4 ") + u" '" + quoted(c.date) + u"', " + crlf + //
-           u" '" + quoted(c.customerCode) + u"', " + crlf +                               //
-           u" '" + quoted(c.textileGroupCode) + u"', " + crlf +                           //
-           u" '" + QString::number(c.progressIndex) + u"', " + crlf +                     //
-           u" '" + quoted(c.purchaseOrderNo) + u"', " + crlf +                            //
-           u" '" + quoted(c.buyerCode) + u"', " + crlf +                                  //
-           u" '', " + crlf +                                                              //
-           u"  " + needleCountArgument(c.needleCount) + u", " + crlf +                    //
-           u" '', '',  '',  '',  '' ";
+BoundStatement requirementCall(const RequirementCriteria& c) {
+    return statements::requirementCall().bind({{u"date", c.date.trimmed()},
+                                               {u"customer", c.customerCode.trimmed()},
+                                               {u"textileGroup", c.textileGroupCode.trimmed()},
+                                               {u"progress", QString::number(c.progressIndex)},
+                                               {u"purchaseOrder", c.purchaseOrderNo.trimmed()},
+                                               {u"buyer", c.buyerCode.trimmed()},
+                                               {u"needles", needleCountArgument(c.needleCount)}});
 }
 
 } // namespace rollterm

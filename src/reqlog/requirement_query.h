@@ -1,5 +1,7 @@
 #pragma once
-// The call of the plant's requirement procedure built from the window's criteria.
+// The call of the plant's requirement procedure with the window's criteria.
+
+#include "frame/statement_value.h"
 
 #include <QString>
 
@@ -20,7 +22,8 @@ struct RequirementCriteria {
 // field. Throws AppError when the field does not hold a whole number.
 QString needleCountArgument(const QString& fieldText);
 
-// " EXEC FJFQ0107_4 '<date>', ..." with the thirteen arguments; quotes inside the texts are doubled.
-QString requirementCallText(const RequirementCriteria& criteria);
+// The catalogue's call " EXEC FJFQ0107_4  '<date>', ..." with the thirteen arguments, texts trimmed.
+// Throws AppError when the needle count is not a whole number.
+BoundStatement requirementCall(const RequirementCriteria& criteria);
 
 } // namespace rollterm

@@ -57,4 +57,22 @@ BoundStatement StatementTemplate::bind(std::initializer_list<std::pair<QStringVi
     return s;
 }
 
+BoundStatement joined(std::initializer_list<const BoundStatement*> parts) {
+    BoundStatement s;
+    s.pieces.emplace_back();
+    for (const BoundStatement* part : parts) {
+        if (!part || part->pieces.empty()) continue;
+        s.name += (s.name.isEmpty() ? QString() : QStringLiteral(" + ")) + part->name;
+        // The part's first fixed text continues the last fixed text so far; its values and the texts after
+        // them follow.
+        s.pieces.back() += part->pieces.front();
+        for (std::size_t k = 0; k < part->values.size(); ++k) {
+            s.values.push_back(part->values[k]);
+            s.valueNames.push_back(part->valueNames[k]);
+            s.pieces.push_back(part->pieces[k + 1]);
+        }
+    }
+    return s;
+}
+
 } // namespace rollterm

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,5 +33,10 @@ class StatementTemplate {
     std::vector<QString> pieces_;
     std::vector<Place> places_;
 };
+
+// One statement made of pieces bound on their own, in order: a fixed head and a condition that is present or
+// absent, for instance. Its name is the names of its pieces joined by " + ", so that each shape a statement
+// can take is prepared on the embedded engine under a name of its own.
+BoundStatement joined(std::initializer_list<const BoundStatement*> parts);
 
 } // namespace rollterm

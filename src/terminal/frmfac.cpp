@@ -64,7 +64,7 @@ int FRMFAC::selectedInspectionRoom() const {
     return 4;
 }
 
-QString FRMFAC::inspectionRoomCode() const {
+QString FRMFAC::InspectionRoomCode() const {
     return QStringLiteral("0%1").arg(selectedInspectionRoom());
 }
 
@@ -74,8 +74,8 @@ void FRMFAC::OPTIPT_Click(int i) {
 
 void FRMFAC::openPrintWindow() {
     if (s_.labelWindow) s_.labelWindow->showModal();
-    RefreshWaitingLabels();
-    RefreshRollsInDoubt();
+    refreshWaitingLabels();
+    refreshRollsInDoubt();
 }
 
 void FRMFAC::wireEvents() {
@@ -101,11 +101,11 @@ void FRMFAC::wireEvents() {
 
     for (int k = 1; k <= 7; ++k) {
         v.BTN_S[k]->onClick = [this, k] { BTN_S_Click(k); };
-        v.BTN_S[k]->onFocus = [this] { SelectionButton_GotFocus(); };
+        v.BTN_S[k]->onFocus = [this] { selectionButtonGotFocus(); };
     }
     for (int i = 1; i <= 60; ++i) {
         v.BTN_HO[i]->onClick = [this, i] { BTN_HO_Click(i); };
-        v.BTN_HO[i]->onFocus = [this] { SelectionButton_GotFocus(); };
+        v.BTN_HO[i]->onFocus = [this] { selectionButtonGotFocus(); };
     }
     for (int i = 1; i <= 5; ++i) {
         v.BTNORD[i]->onClick = [this, i] { BTNORD_Click(i); };

@@ -100,7 +100,7 @@ class FRMFAC {
     void BTN_S_Click(int k);
     void LoadSectionMachines(const QString& section);
     void BTN_HO_Click(int i);
-    void SelectionButton_GotFocus();
+    void selectionButtonGotFocus();
 
     // Work-order board and take-up.
     void LoadMachineOrders(const QString& machineCode);
@@ -137,9 +137,9 @@ class FRMFAC {
     void CmdBarCode_Cancel_Click();
 
     // Labels waiting for the printer (the start panel's reminder).
-    void RefreshWaitingLabels();
+    void refreshWaitingLabels();
     // The start panel's notice of the rolls in doubt, with their count (hidden when there are none).
-    void RefreshRollsInDoubt();
+    void refreshRollsInDoubt();
     void BTNLABELWAIT_Click();
 
     // Form state, read by the ui and the tests; only the window's own routines change it.
@@ -166,7 +166,7 @@ class FRMFAC {
     void setAllMachineButtonsNormal();
     void selectInspectionRoom(int option);
     int selectedInspectionRoom() const; // 1..4; none of 1..3 selected counts as 4
-    QString inspectionRoomCode() const; // "01".."04"
+    QString InspectionRoomCode() const; // "01".."04"
     void openPrintWindow();
     // A write whose statements hold a value the database cannot store as written is not begun: the operator
     // gets the bad-value box under the action's title, the log the statement and value. True when refused.

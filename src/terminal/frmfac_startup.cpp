@@ -17,8 +17,8 @@ void FRMFAC::Form_Load() {
     view_.SP3->geometry.height = kBoardHeight;
     showPanels({view_.SP1});
     view_.SP7->visible = false;
-    RefreshWaitingLabels();
-    RefreshRollsInDoubt();
+    refreshWaitingLabels();
+    refreshRollsInDoubt();
 
     const QDate today = s_.clock.now().date();
     view_.LBLDATE->caption = today.toString(QStringLiteral("yyyy / MM / dd"));

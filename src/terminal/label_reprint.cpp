@@ -37,23 +37,23 @@ void FRMFAC::CmdBarCode_Ok_Click() {
             return;
         }
         const QString rollNumber = withoutTrailingBlanks(box->text());
-        RollLabelRow roll;
-        const RollLookup found = lookUpRollLabel(*TerminalDb, rollNumber, &roll);
-        if (found == RollLookup::ServerError) {
+        const auto found = lookUpRollLabel(*TerminalDb, rollNumber);
+        if (!found && !found.error().isBadValue()) {
             s_.messages.show(texts::serverError());
             return;
         }
-        if (found == RollLookup::BadValue) {
+        if (!found) {
             // A damaged scan: nothing was sent to the database.
             s_.messages.show(texts::badValue({}));
             view_.form.setFocus(box);
             return;
         }
-        if (found == RollLookup::NotFound) {
+        if (!*found) {
             s_.messages.ok({}, QStringLiteral("단번이 존재하지 않습니다!"), BoxIcon::None);
             view_.form.setFocus(box);
             return;
         }
+        const RollLabelRow& roll = **found;
         const QString crlf = texts::crlf;
         const QString question = roll.customer + u", "_s + roll.style + u", "_s + crlf + roll.fabric + u' ' +
                                  roll.combo + crlf + u"Lot: "_s + roll.lot + crlf + u"생산일: "_s +

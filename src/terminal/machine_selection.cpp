@@ -74,7 +74,7 @@ void FRMFAC::BTN_HO_Click(int i) {
     });
 }
 
-void FRMFAC::SelectionButton_GotFocus() {
+void FRMFAC::selectionButtonGotFocus() {
     IdleMilliseconds = 0;
     keypad_.setActiveField({});
     HighlightActiveField({});

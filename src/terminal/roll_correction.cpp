@@ -63,7 +63,7 @@ void FRMFAC::BTNMOD_Click() {
         const Grid* SS1 = view_.SS1;
         const int row = SelectedListRow;
         RollCorrection c;
-        c.inspectionRoom = inspectionRoomCode();
+        c.inspectionRoom = InspectionRoomCode();
         c.lotNumber = view_.LBLLOT_NO->caption.trimmed();
         c.rollCount = view_.LBLROLL_COUNT->caption.trimmed();
         c.machineCode = gridCell(SS1, ss1::MACH_CODE, row);

@@ -8,19 +8,20 @@ BoundStatement rollLabelQuery(const QString& rollNumber) {
     return statements::rollLabel().bind({{u"rollNumber", rollNumber}});
 }
 
-RollLookup lookUpRollLabel(DbAccess& db, const QString& rollNumber, RollLabelRow* row) {
+DbResult<std::optional<RollLabelRow>> lookUpRollLabel(DbAccess& db, const QString& rollNumber) {
     const DbStatus read = db.Query(rollLabelQuery(rollNumber));
-    if (!read) return read.error().isBadValue() ? RollLookup::BadValue : RollLookup::ServerError;
+    if (!read) return read.error();
     if (db.IsEof()) {
         db.CloseRecordset();
-        return RollLookup::NotFound;
+        return std::optional<RollLabelRow>();
     }
-    QString* columns[] = {&row->customer, &row->style,   &row->fabric, &row->combo,  &row->lot,
-                          &row->jobDate,  &row->machine, &row->weight, &row->needles};
+    RollLabelRow row;
+    QString* columns[] = {&row.customer, &row.style,   &row.fabric, &row.combo,  &row.lot,
+                          &row.jobDate,  &row.machine, &row.weight, &row.needles};
     for (int c = 0; c < 9; ++c)
         *columns[c] = db.FieldValue(c);
     db.CloseRecordset();
-    return RollLookup::Found;
+    return std::optional<RollLabelRow>(std::move(row));
 }
 
 void fillLabelFields(RollLabelFields& f, const QString& rollNumber, const RollLabelRow& row) {

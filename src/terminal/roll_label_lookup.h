@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace rollterm {
 
 // The roll query, exactly as it is sent (the roll number between quotes, its quotes doubled).
@@ -17,10 +19,9 @@ struct RollLabelRow {
     QString customer, style, fabric, combo, lot, jobDate, machine, weight, needles;
 };
 
-enum class RollLookup { Found, NotFound, ServerError, BadValue };
-
-// Runs the roll query on `db`; on Found `row` holds the first row.
-RollLookup lookUpRollLabel(DbAccess& db, const QString& rollNumber, RollLabelRow* row);
+// Runs the roll query on `db`: the roll's first row, nothing when no roll has the number, or the failure (a
+// roll number the database cannot take as written is refused as a bad value, never sent).
+DbResult<std::optional<RollLabelRow>> lookUpRollLabel(DbAccess& db, const QString& rollNumber);
 
 // Fills the nine label texts from a looked-up roll, in the order the label fields are given.
 void fillLabelFields(RollLabelFields& f, const QString& rollNumber, const RollLabelRow& row);

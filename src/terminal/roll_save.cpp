@@ -58,7 +58,7 @@ void FRMFAC::BTNSAVE_Click() {
             return;
         }
         // A lot or code the database cannot store as written (a damaged scan or list entry): nothing is sent.
-        r.inspectionRoom = inspectionRoomCode();
+        r.inspectionRoom = InspectionRoomCode();
         const BoundStatement insert = rollInsert(r);
         if (refusedForBadValue(QStringLiteral("Save"), {&insert})) return;
 
@@ -174,7 +174,7 @@ void FRMFAC::keepRollInDoubt(const RollRecord& r) {
             QStringLiteral("The server connection was lost: could not check whether roll ") + r.rollNumber +
                 QStringLiteral(" was saved. Please check the shift list.     "));
     }
-    RefreshRollsInDoubt();
+    refreshRollsInDoubt();
 }
 
 void FRMFAC::BTNCANCEL_Click() {

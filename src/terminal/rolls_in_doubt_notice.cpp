@@ -7,7 +7,7 @@
 
 namespace rollterm {
 
-void FRMFAC::RefreshRollsInDoubt() {
+void FRMFAC::refreshRollsInDoubt() {
     const qsizetype inDoubt = s_.rollsInDoubt ? s_.rollsInDoubt->count() : 0;
     Element* notice = view_.PICDOUBT;
     notice->visible = inDoubt > 0;

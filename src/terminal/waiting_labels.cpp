@@ -10,7 +10,7 @@
 
 namespace rollterm {
 
-void FRMFAC::RefreshWaitingLabels() {
+void FRMFAC::refreshWaitingLabels() {
     const qsizetype waiting = s_.labelLedger ? s_.labelLedger->count() : 0;
     Element* button = view_.BTNLABELWAIT;
     button->visible = waiting > 0;
@@ -23,25 +23,24 @@ void FRMFAC::BTNLABELWAIT_Click() {
         IdleMilliseconds = 0;
         if (!s_.labelLedger) return;
         for (const QString& rollNumber : s_.labelLedger->waiting()) {
-            RollLabelRow roll;
-            const RollLookup found = lookUpRollLabel(*TerminalDb, rollNumber, &roll);
-            if (found == RollLookup::ServerError || found == RollLookup::BadValue) {
+            const auto found = lookUpRollLabel(*TerminalDb, rollNumber);
+            if (!found) {
                 s_.messages.show(texts::serverError());
                 break;
             }
-            if (found == RollLookup::NotFound) {
+            if (!*found) {
                 // Deleted since (roll correction): it no longer needs a label.
                 qCWarning(lcTerminal, "roll %s of the label ledger no longer exists; its label is dropped",
                           qPrintable(rollNumber));
                 s_.labelLedger->remove(rollNumber);
                 continue;
             }
-            fillLabelFields(s_.labelFields, rollNumber, roll);
+            fillLabelFields(s_.labelFields, rollNumber, **found);
             openPrintWindow();
             // Still waiting: the printer is not back; the others wait with it (one message, not one each).
             if (s_.labelLedger->waiting().contains(rollNumber)) break;
         }
-        RefreshWaitingLabels();
+        refreshWaitingLabels();
     });
 }
 

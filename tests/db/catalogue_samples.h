@@ -1,7 +1,7 @@
 #pragma once
-// Every statement of the catalogue bound with sample values, beside the literal text the terminal has always
-// sent for them (from the hand-kept copy in terminal_statements): for the catalogue's own tests and for the
-// check of what reaches the TDS test server.
+// Every statement of the catalogue bound with sample values (each shape of the statements joined from a
+// condition present or absent), beside the literal text the terminal has always sent for them: for the
+// catalogue's own tests and for the check of what reaches the TDS test server.
 
 #include "frame/statement_value.h"
 

@@ -1,11 +1,12 @@
 // The catalogue of the plant's statements: each template renders exactly the text the terminal has always
-// sent (checked against the literal texts kept by hand in terminal_statements), each value follows the rule
-// of its type, and on the embedded engine each statement, prepared once and its values bound, gives the rows
-// its text gives run on its own.
+// sent (the literal texts of catalogue_samples), each value follows the rule of its type, each shape of a
+// joined statement is prepared under a name of its own, and on the embedded engine each statement, prepared
+// once and its values bound, gives the rows its text gives run on its own.
 #include "catalogue_samples.h"
 #include "frame/app_error.h"
 #include "plant_fixture.h"
 #include "statements/plant_statements.h"
+#include "statements/requirement_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,34 @@ using Rows = std::vector<QStringList>;
 TEST(Catalogue, EachTemplateRendersTheTerminalsExactText) {
     for (const CatalogueSample& s : catalogueSamples())
         EXPECT_EQ(s.bound.text(), s.expected) << s.what;
+}
+
+// The embedded engine keeps a statement prepared by its name: two statements of one name must have the same
+// fixed text, or one would run with the other's preparation.
+TEST(Catalogue, StatementsOfOneNameHaveOneFixedText) {
+    const std::vector<CatalogueSample> samples = catalogueSamples();
+    for (const CatalogueSample& a : samples) {
+        for (const CatalogueSample& b : samples) {
+            if (a.bound.name == b.bound.name) {
+                EXPECT_EQ(a.bound.pieces, b.bound.pieces) << a.what << " / " << b.what;
+            }
+        }
+    }
+    EXPECT_NE(cat::styleCondition(QStringLiteral("1"), QStringLiteral("T"), cat::StyleProgress::Any, {}).name,
+              cat::styleCondition(QStringLiteral("1"), QString(), cat::StyleProgress::Any, {}).name);
+}
+
+// A condition joined to its statement adds its values after the statement's own, in text order.
+TEST(Catalogue, AJoinedStatementKeepsEachPiecesValuesInOrder) {
+    const BoundStatement s = cat::codeNameLookup(
+        {QStringLiteral("MK_JSTYLE"), QStringLiteral("PO_NO"), QStringLiteral("STYLE_NO")}, false,
+        QStringLiteral("ST-1"),
+        cat::styleCondition(QStringLiteral("0001"), QStringLiteral("10"), cat::StyleProgress::InProgress,
+                            QStringLiteral("2026/12/11")));
+    EXPECT_EQ(s.valueNames, (std::vector<QString>{QStringLiteral("key"), QStringLiteral("customer"),
+                                                  QStringLiteral("group"), QStringLiteral("date")}));
+    ASSERT_EQ(s.pieces.size(), s.values.size() + 1);
+    EXPECT_EQ(s.values[3].raw(), QStringLiteral("2026/12/11"));
 }
 
 TEST(Catalogue, EachValueFollowsTheRuleOfItsType) {

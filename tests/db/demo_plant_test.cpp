@@ -3,7 +3,7 @@
 #include "demo/demo_plant.h"
 #include "frame/db_tables.h"
 #include "plant_fixture.h"
-#include "terminal_statements.h"
+#include "rendered_statements.h"
 
 #include <gtest/gtest.h>
 

@@ -467,7 +467,7 @@ TEST_P(FreeTds, AValueLongerThanItsColumnFailsWithTheServersTruncationError) {
         {"UPDATE WIDTH_PROBE SET N = 'y' WHERE ID = 1", nullptr},
     };
     for (const Case& c : cases) {
-        const bool stored = db.Execute(QString::fromUtf8(c.sql));
+        const bool stored = db.Execute(QString::fromUtf8(c.sql)).ok();
         EXPECT_EQ(stored, c.truncated == nullptr) << c.sql << ": " << db.lastError().toStdString();
         if (c.truncated) {
             EXPECT_TRUE(db.lastError().contains(
@@ -691,11 +691,11 @@ TEST_P(FreeTds, ALinkHeldOrCutAtTheCommitFailsAsThePlantMeetsIt) {
         relay.setModeAt(Direction::Up,
                         QByteArray(reinterpret_cast<const char*>(commit.utf16()), commit.size() * 2), Mode::Cut);
         const DbStatus r = runWrite(access, QStringLiteral("roll save"), [&] {
-            return access.statusOf(access.Execute(QStringLiteral(
+            return access.Execute(QStringLiteral(
                 "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
                 "THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_DATE, INS_SCODE) VALUES ('2026/12/11', "
                 "'M0301', 1, 'D', 'A01-26121140', 'L-100', 24, 1500, 20, 19.9, '01', 'E001', GETDATE(), "
-                "'E001')")));
+                "'E001')"));
         });
         EXPECT_TRUE(relay.markReached(Direction::Up));
         ASSERT_FALSE(r.ok());
@@ -768,9 +768,9 @@ TEST_P(FreeTds, AServerThatDoesNotAnswerInTimeFailsTheStatementAtItsBound) {
             };
             const DbStatus r = runWrite(db, QStringLiteral("roll save"), [&] {
                 if (!atCommit) server->setFaults(slow);
-                const bool ok = db.Execute(update.arg(newLot));
+                const DbStatus written = db.Execute(update.arg(newLot));
                 if (!atCommit) server->setFaults({});
-                return db.statusOf(ok);
+                return written;
             });
             db.beforeCommit = nullptr;
             return r;
@@ -791,8 +791,8 @@ TEST_P(FreeTds, AServerThatDoesNotAnswerInTimeFailsTheStatementAtItsBound) {
             {"query",
              [&] {
                  server->setFaults(slow);
-                 const bool ok = db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3);
-                 return ok ? QString() : db.lastError();
+                 const DbStatus r = db.OpenRecordset(QStringLiteral("SELECT MACH_CODE FROM MK_MACHINE"), 1, 3);
+                 return r ? QString() : r.error().reason;
              },
              false},
             {"write",

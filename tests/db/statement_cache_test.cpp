@@ -4,7 +4,7 @@
 #include "frame/statement_cache.h"
 #include "plant_fixture.h"
 #include "statements/plant_statements.h"
-#include "terminal_statements.h"
+#include "rendered_statements.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

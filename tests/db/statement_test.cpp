@@ -1,7 +1,7 @@
 // Every statement form the terminal issues, run through DbAccess on the fixture plant, on the embedded engine
 // and through the SQLite ODBC driver; the rows are those SQL Server returns for the same data.
 #include "plant_fixture.h"
-#include "terminal_statements.h"
+#include "rendered_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -391,7 +391,7 @@ TEST_P(Statements, LookupsAndFinderConditions) {
     EXPECT_EQ(rows(st::lookupByName(QStringLiteral("MK_BUYER"), QStringLiteral("BUY_CODE"),
                                     QStringLiteral("BUY_NAME"), QStringLiteral(" NIKE "))),
               (Rows{{QStringLiteral("B01"), QStringLiteral("NIKE")}}));
-    const QString sellable = QStringLiteral("SELL_COM = 'Y' AND TRANS_GUBUN = 'Y'");
+    const BoundStatement sellable = st::sellingCustomers();
     EXPECT_EQ(rows(st::lookupByName(QStringLiteral("tsl15"), QStringLiteral("code"), QStringLiteral("sname"),
                                     QStringLiteral("대한물산"), sellable)),
               (Rows{{QStringLiteral("0002"), QStringLiteral("대한물산")}}));
@@ -421,7 +421,8 @@ TEST_P(Statements, LookupsAndFinderConditions) {
             .size(),
         2u);
     EXPECT_EQ(rows(u"SELECT PO_NO, STYLE_NO FROM MK_JSTYLE WHERE " +
-                   st::styleCondition(QStringLiteral("0001"), QString(), QStringLiteral("미진행"), date) +
+                   st::styleCondition(QStringLiteral("0001"), QString(), QStringLiteral("미진행"), date)
+                       .text() +
                    u" AND STYLE_NO LIKE 'ST%' \r\n"),
               (Rows{{QStringLiteral("PO3"), QStringLiteral("ST-200")}}));
 }

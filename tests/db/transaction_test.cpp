@@ -27,7 +27,7 @@ class TwoTerminals : public ::testing::TestWithParam<Engine> {
         b.SetConnection(*second);
     }
     QString rollsSeenBySecond() { return rowsOf(b, QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE"))[0][0]; }
-    bool insertRoll(const QString& rollNo) {
+    DbStatus insertRoll(const QString& rollNo) {
         return a.Execute(
             u"INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, WEIGHT, "
             u"INS_DATE) VALUES ('2026/12/11', 'M0311', 1, 'D', '" +
@@ -75,9 +75,8 @@ TEST_P(TwoTerminals, ARefusedCommitLeavesNothingAndTheConnectionOutsideTheTransa
           "PRAGMA foreign_keys = ON"})
         ASSERT_TRUE(raw.exec(QLatin1String(s))) << s << raw.lastError().text().toStdString();
 
-    const DbStatus refusedCommit = runWrite(a, QStringLiteral("roll save"), [&] {
-        return a.statusOf(insertRoll(QStringLiteral("B01-26121101")));
-    });
+    const DbStatus refusedCommit =
+        runWrite(a, QStringLiteral("roll save"), [&] { return insertRoll(QStringLiteral("B01-26121101")); });
     ASSERT_FALSE(refusedCommit.ok());
     EXPECT_EQ(refusedCommit.kind(), DbErrorKind::Refused);
     EXPECT_FALSE(refusedCommit.error().reason.isEmpty());
@@ -86,16 +85,16 @@ TEST_P(TwoTerminals, ARefusedCommitLeavesNothingAndTheConnectionOutsideTheTransa
 
     // The same connection writes again, committed and seen by the other terminal.
     ASSERT_TRUE(raw.exec(QStringLiteral("INSERT INTO COMMIT_RULE VALUES (1)")));
-    const DbStatus saved = runWrite(a, QStringLiteral("roll save"),
-                                    [&] { return a.statusOf(insertRoll(QStringLiteral("B01-26121101"))); });
+    const DbStatus saved =
+        runWrite(a, QStringLiteral("roll save"), [&] { return insertRoll(QStringLiteral("B01-26121101")); });
     EXPECT_TRUE(saved.ok()) << (saved.ok() ? std::string() : saved.error().reason.toStdString());
     EXPECT_EQ(rollsSeenBySecond(), QStringLiteral("8"));
 }
 
 TEST_P(TwoTerminals, AFailedStatementInTheHelperRollsBackTheEarlierOne) {
     const DbStatus r = runWrite(a, QStringLiteral("roll save"), [&] {
-        return a.statusOf(insertRoll(QStringLiteral("B01-26121101")) &&
-                          insertRoll(QStringLiteral("B01-26121101")));
+        const DbStatus first = insertRoll(QStringLiteral("B01-26121101"));
+        return first ? insertRoll(QStringLiteral("B01-26121101")) : first;
     });
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.kind(), DbErrorKind::Refused);

@@ -63,6 +63,7 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
     enterText(w().TXTSTYLE_NO, QStringLiteral("ST"));
     ASSERT_EQ(popup.calls.size(), 6u);
 
+    // The settings but the condition, and the condition's text.
     auto expected = [](const char* title, const char* table, const char* code, const char* name,
                        QString condition, const char* codeHeader, double codeWidth, const char* nameHeader,
                        double nameWidth, const char* mode) {
@@ -71,17 +72,16 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
         s.tableName = QString::fromUtf8(table);
         s.codeField = QString::fromUtf8(code);
         s.nameField = QString::fromUtf8(name);
-        s.condition = condition;
         s.keyLetter = QStringLiteral("N");
         s.modeLetter = QString::fromUtf8(mode);
         s.scopeLetter = QStringLiteral("A");
         s.modeNumber = 1;
         s.codeColumn = {QString::fromUtf8(codeHeader), codeWidth};
         s.nameColumn = {QString::fromUtf8(nameHeader), nameWidth};
-        return s;
+        return std::pair(s, condition);
     };
     const QString noCustomer = QStringLiteral("COM_CODE = '' ");
-    const CodeFinderSettings rows[] = {
+    const std::pair<CodeFinderSettings, QString> rows[] = {
         expected("바이어 찾기", "MK_BUYER", "BUY_CODE", "BUY_NAME", {}, "바이어 코드", 10, "바이어명", 27,
                  "E"),
         expected("바이어 찾기 ", "MK_BUYER", "BUY_CODE", "BUY_NAME", QStringLiteral("BUY_NAME LIKE 'NO%'"),
@@ -95,8 +95,12 @@ TEST_F(Lookups, FinderSettingsOfRowsAToF) {
                  noCustomer + QStringLiteral(" AND STYLE_NO LIKE 'ST%' ") + kCrLf, "PO 코드 ", 0,
                  "STYLE 코드", 30, "E"),
     };
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(popup.calls[i], rows[i]) << "row " << char('A' + i);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(popup.calls[i].conditionText(), rows[i].second) << "row " << char('A' + i);
+        CodeFinderSettings call = popup.calls[i];
+        call.condition.reset();
+        EXPECT_EQ(call, rows[i].first) << "row " << char('A' + i);
+    }
     // The popup lists what its settings select on the real tables.
     EXPECT_EQ(popup.listed[1],
               (std::vector<CodeFinderRow>{{QStringLiteral("B01"), QStringLiteral("NORTHWIND")},
@@ -145,9 +149,22 @@ TEST_F(Lookups, QuotesInTypedNamesAreDoubled) {
     popup.choices = {0};
     enterText(w().TXTBUY_NAME, QStringLiteral("O'H"));
     ASSERT_EQ(popup.calls.size(), 1u);
-    EXPECT_EQ(popup.calls[0].condition, QStringLiteral("BUY_NAME LIKE 'O''H%'"));
+    EXPECT_EQ(popup.calls[0].conditionText(), QStringLiteral("BUY_NAME LIKE 'O''H%'"));
     EXPECT_EQ(w().TXTBUY_NAME->text(), QStringLiteral("O'HARA"));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A typed name the database cannot take as written is never sent; the operator is told, and the field is
+// cleared as when nothing is found.
+TEST_F(Lookups, ANameTheDatabaseCannotTakeIsNeverSent) {
+    popup.choices = {0};
+    enterText(w().TXTBUY_NAME, QStringLiteral("NORTH") + QChar(0));
+    EXPECT_TRUE(statementsLike(QStringLiteral("MK_BUYER")).isEmpty());
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.front(), texts::badValue(QStringLiteral("자료 관리")));
+    EXPECT_TRUE(popup.listed.at(0).empty()) << "the finder's list was refused too";
+    EXPECT_TRUE(w().TXTBUY_CODE->text().isEmpty());
+    EXPECT_TRUE(w().TXTBUY_NAME->text().isEmpty());
 }
 
 TEST_F(Lookups, LeavingTheBuyerFieldRunsTheLookUpAndLeavingItEmptyClearsTheCode) {
@@ -261,7 +278,7 @@ TEST_P(StyleCondition, IsBuiltFromCustomerGroupAndProgress) {
     w().TxtCust_CODE->setText(QStringLiteral(" C01 "));
     w().CBOGUBUN->onActivated(GetParam().progress);
     if (GetParam().group) selectGroup(GetParam().group);
-    EXPECT_EQ(w().BuildStyleCondition(), QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(w().BuildStyleCondition().text(), QString::fromUtf8(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,7 +319,7 @@ TEST_F(Lookups, FinderListNarrowsBySearchTextAnywhere) {
     ASSERT_TRUE(rows);
     EXPECT_EQ(*rows, (std::vector<CodeFinderRow>{{QStringLiteral("B02"), QStringLiteral("NORTHWIND GOLF")}}));
     rows = list.rows(QStringLiteral("'"));
-    ASSERT_TRUE(rows) << list.lastError().toStdString();
+    ASSERT_TRUE(rows) << rows.error().reason.toStdString();
     EXPECT_EQ(rows->size(), 1u);
     rows = list.rows({});
     ASSERT_TRUE(rows);

@@ -205,6 +205,16 @@ TEST_F(RequirementQuery, CriteriaNarrowTheRowsAndTheMemoSaveComesBack) {
               QStringLiteral("old"));
 }
 
+// A criterion the database cannot take as written (half of a surrogate pair from a damaged paste) is never
+// sent: the operator gets the bad-value message under the query's title, not the server error.
+TEST_F(RequirementQuery, ACriterionTheDatabaseCannotTakeIsNeverSent) {
+    w().TXTPO_NO->setText(QStringLiteral("PO-") + QChar(0xD800));
+    w().Data_Query();
+    EXPECT_TRUE(statementsLike(QStringLiteral("FJFQ0107_4")).isEmpty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.last(), texts::badValue(texts::requirementServerError().title));
+}
+
 TEST_F(RequirementQuery, FabricStepBeyond32767RowsStopsTheRunWithTheRowsFilled) {
     style("C01", "PO-1", "S1");
     worksheet("C01", "PO-1", 1, "싱글저지");

@@ -294,7 +294,7 @@ TEST_F(FrameBehaviour, ChoosingAFieldHighlightsAndEmptiesIt) {
     EXPECT_EQ(v.LBLROLL_COUNT->caption, QString());
     EXPECT_EQ(v.SPLOT_NO->background, (Rgb{255, 255, 255}));
     v.LBLROLL_COUNT->caption = QStringLiteral("77");
-    f->SelectionButton_GotFocus();
+    f->selectionButtonGotFocus();
     for (Element* p : v.fieldPanels())
         EXPECT_EQ(p->background, (Rgb{255, 255, 255}));
     EXPECT_EQ(v.LBLROLL_COUNT->caption, QStringLiteral("77")) << "whitening clears nothing";

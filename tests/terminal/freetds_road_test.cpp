@@ -3,7 +3,7 @@
 // the window built; the rows written must be the plant's, Korean text included.
 #include "after_roll_fixture.h"
 
-#include "db/terminal_statements.h"
+#include "db/rendered_statements.h"
 #include "odbc_config.h"
 #include "tds_test_server.h"
 
@@ -201,8 +201,8 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
                        "'M12' AND DAY_GUBUN = 'D' AND ORD_SERL = 1 AND LOT_NO = '가나''01'\r\n")};
     EXPECT_EQ(built.filter(QStringLiteral(" DELETE FROM")), expectedDeletion);
 
-    // The hand-typed statement texts of the plant tests, checked against what actually left the terminal (the
-    // counter goes back as the list shows it, with its one decimal).
+    // The catalogue's texts for the values the window had, checked against what actually left the terminal
+    // (the counter goes back as the list shows it, with its one decimal).
     namespace st = rollterm::testing::statements;
     const QString date = QStringLiteral("2026/12/11"), mach = QStringLiteral("M12"),
                   po = QStringLiteral("PO-1"), com = QStringLiteral("0001"), one = QStringLiteral("1"),
@@ -217,7 +217,7 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
                            QStringLiteral("12-26121101"), date, mach, shift, one),
         st::orderCorrection(2, QStringLiteral("다라-02"), QStringLiteral("E002"), mach, po, com, one, one, {},
                             {}),
-        st::rollDeletion(QStringLiteral("12-26121102"), date, mach, shift, one, QStringLiteral("가나''01")),
+        st::rollDeletion(QStringLiteral("12-26121102"), date, mach, shift, one, QStringLiteral("가나'01")),
         st::reprint(QStringLiteral("12-26121101")),
         st::serverTime(),
         st::orderClose(mach, po, com, one, one, {}, {}),

@@ -1,8 +1,13 @@
 #pragma once
-// The statement texts the terminal issues, joined from their fixed pieces exactly as the terminal's windows
-// build them (blanks and line breaks included), for the acceptance tests of the engines and the adapter.
+// The terminal's statements with given values, as the catalogue renders them (the text SQL Server receives),
+// for the tests of the engines, the adapter and the benches. They hold no statement text of their own: the
+// literal texts the catalogue must render are in its own test (catalogue_samples).
+
+#include "frame/statement_value.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace rollterm::testing::statements {
 
@@ -34,10 +39,13 @@ QString requirementLog(const QString& date, const QString& customer, const QStri
                        const QString& needles);
 QString memoUpdate(const QString& memo, const QString& po, const QString& com, const QString& wsSerl,
                    const QString& step);
+// The exact look-up of a name (trimmed), with a condition or without.
 QString lookupByName(const QString& table, const QString& codeColumn, const QString& nameColumn,
-                     const QString& name, const QString& condition = {});
+                     const QString& name, const std::optional<BoundStatement>& condition = {});
+// The selling customers' condition of the customer look-up.
+BoundStatement sellingCustomers();
 // The style condition of the code finders: progress "" (none or 보류), "진행" or "미진행".
-QString styleCondition(const QString& customer, const QString& group, const QString& progress,
-                       const QString& date);
+BoundStatement styleCondition(const QString& customer, const QString& group, const QString& progress,
+                              const QString& date);
 
 } // namespace rollterm::testing::statements
