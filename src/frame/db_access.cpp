@@ -155,7 +155,8 @@ void ConnectionProvider::onDatabaseThread(const std::function<void()>& job) {
     }
     // The countdown on the cover: the statement bound on SQL Server, the wait for a locked file on the
     // embedded engine.
-    const int bound = options_.driver == u"odbc" ? options_.statementTimeoutSeconds : kSqliteBusyTimeoutMs / 1000;
+    const int bound =
+        options_.driver == u"odbc" ? options_.statementTimeoutSeconds : kSqliteBusyTimeoutMs / 1000;
     thread_->run(job, DatabaseWait{waitAction_, bound});
 }
 
@@ -301,6 +302,11 @@ QSqlDatabase ConnectionProvider::Connection() const {
 }
 
 bool ConnectionProvider::isOpen() const {
+    if (thread_ && !thread_->isCurrentThread()) {
+        bool open = false;
+        thread_->run([&] { open = Connection().isOpen(); }, DatabaseWait{waitAction_, 0});
+        return open;
+    }
     return Connection().isOpen();
 }
 
@@ -316,6 +322,11 @@ void ConnectionProvider::markLost(const QString& reason) {
 }
 
 bool ConnectionProvider::reopenIfLost() {
+    if (thread_ && !thread_->isCurrentThread()) {
+        bool ready = false;
+        onDatabaseThread([&] { ready = reopenIfLost(); });
+        return ready;
+    }
     if (!lost_ && isOpen()) return true;
     qCInfo(lcDb).noquote() << "reopening the connection to the plant database" << describeConnection();
     cache_.reset(); // its prepared statements hold the old handle open

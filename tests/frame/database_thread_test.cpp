@@ -219,14 +219,26 @@ TEST(DatabaseWaitText, SaysWhatTheTerminalWaitsForAndTheSecondsLeft) {
         const char16_t* left;
     };
     const Case cases[] = {
-        {{QStringLiteral("roll save"), 5}, 0.5, u"서버의 응답을 기다리고 있습니다 (단 저장)",
-         u"Waiting for the server: saving the roll", u"5초 남음  /  5 s left"},
-        {{QStringLiteral("order closing"), 30}, 12.2, u"서버의 응답을 기다리고 있습니다 (작업지시 마감)",
-         u"Waiting for the server: closing the work order", u"18초 남음  /  18 s left"},
-        {{QString(), 5}, 7.0, u"서버의 응답을 기다리고 있습니다 (자료 조회)", u"Waiting for the server: reading the data",
+        {{QStringLiteral("roll save"), 5},
+         0.5,
+         u"서버의 응답을 기다리고 있습니다 (단 저장)",
+         u"Waiting for the server: saving the roll",
+         u"5초 남음  /  5 s left"},
+        {{QStringLiteral("order closing"), 30},
+         12.2,
+         u"서버의 응답을 기다리고 있습니다 (작업지시 마감)",
+         u"Waiting for the server: closing the work order",
+         u"18초 남음  /  18 s left"},
+        {{QString(), 5},
+         7.0,
+         u"서버의 응답을 기다리고 있습니다 (자료 조회)",
+         u"Waiting for the server: reading the data",
          u"0초 남음  /  0 s left"},
-        {{QStringLiteral("memo save"), 0}, 3.0, u"서버의 응답을 기다리고 있습니다 (메모 저장)",
-         u"Waiting for the server: saving the memo", u""},
+        {{QStringLiteral("memo save"), 0},
+         3.0,
+         u"서버의 응답을 기다리고 있습니다 (메모 저장)",
+         u"Waiting for the server: saving the memo",
+         u""},
     };
     for (const Case& c : cases) {
         const DatabaseWaitText t = databaseWaitText(c.wait, c.waited);

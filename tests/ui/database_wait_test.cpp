@@ -124,7 +124,8 @@ TEST_F(DatabaseWaitTest, TheCoverShowsWhatTheSaveWaitsForAndTapsMadeMeanwhileDoN
         if (!held || tapped || !cover->shownCover() || ticksDuringWait < 1) return;
         tapped = true;
         shown = cover->shownText();
-        EXPECT_TRUE(cover->shownCover()->geometry().contains(window->rect())) << "the whole window is covered";
+        EXPECT_TRUE(cover->shownCover()->geometry().contains(window->rect()))
+            << "the whole window is covered";
         QTest::mouseClick(widgetOf(v().BTNSAVE), Qt::LeftButton);
         QTest::mouseClick(widgetOf(v().BTN_HO[machine]), Qt::LeftButton);
         QTest::keyClick(window.get(), Qt::Key_Return);
@@ -145,7 +146,8 @@ TEST_F(DatabaseWaitTest, TheCoverShowsWhatTheSaveWaitsForAndTapsMadeMeanwhileDoN
     EXPECT_FALSE(tds->callWaiting());
 
     EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("1")) << "exactly one roll";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("1"))
+        << "exactly one roll";
     EXPECT_EQ(labelFiles(), 1);
     ASSERT_EQ(statements.size(), 1) << statements.join(u'\n').toStdString();
     EXPECT_TRUE(statements[0].startsWith(kInsert)) << "no routine ran for the taps, during or after the wait";
