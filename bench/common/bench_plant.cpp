@@ -1,11 +1,16 @@
 #include "bench_plant.h"
 
 #include "demo/demo_plant.h"
+#include "frame/db_access.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace rollterm::bench {
+
+void useDatabaseThreadIfAsked(ConnectionProvider& provider) {
+    if (qEnvironmentVariableIntValue("ROLLTERM_BENCH_DB_THREAD") == 1) provider.runOnOwnThread();
+}
 
 bool ensureBenchPlant(const QString& file, int years, QTextStream& out) {
     if (QFileInfo::exists(file)) return true;

@@ -6,7 +6,15 @@
 #include <QString>
 #include <QTextStream>
 
+namespace rollterm {
+class ConnectionProvider;
+}
+
 namespace rollterm::bench {
+
+// ROLLTERM_BENCH_DB_THREAD=1 (inherited by the bench's child processes): the connection lives on a database
+// thread of its own, as in the terminal; unset, every statement runs on the calling thread. Call before Open().
+void useDatabaseThreadIfAsked(ConnectionProvider& provider);
 
 // The moment the benchmark plant's history ends on (a day shift).
 inline QDateTime benchMoment() {

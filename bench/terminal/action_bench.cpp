@@ -241,9 +241,14 @@ int reqlogChild(const QString& file, int rows, const QString& shotFile) {
     o.file = file;
     o.createFile = true; // the child builds its own requirement fixture
     ConnectionProvider provider(o);
+    bench::useDatabaseThreadIfAsked(provider);
     if (!provider.Open()) return 1;
-    QSqlDatabase db = provider.Connection();
-    if (!createPlantTables(db) || !fillRequirementFixture(db, rows)) return 1;
+    bool filled = false;
+    provider.onDatabaseThread([&] {
+        QSqlDatabase db = provider.Connection();
+        filled = createPlantTables(db) && fillRequirementFixture(db, rows);
+    });
+    if (!filled) return 1;
     CountingMessages messages;
     FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0))); // the fixture's orders are open then
     NoPopup popup;
@@ -292,7 +297,8 @@ int reqlogChild(const QString& file, int rows, const QString& shotFile) {
     DbAccess rowsDb;
     rowsDb.SetConnection(provider);
     Recorder recorder;
-    sqlite3_trace_v2(handleOf(db), SQLITE_TRACE_STMT, &Recorder::trace, &recorder);
+    provider.onDatabaseThread(
+        [&] { sqlite3_trace_v2(handleOf(provider.Connection()), SQLITE_TRACE_STMT, &Recorder::trace, &recorder); });
     recorder.on = true;
     t.restart();
     if (const DbStatus r = rowsDb.Query(requirementCall(dialog.logic().criteria())); !r)
@@ -354,8 +360,10 @@ int saveChild(const QString& file, int runs) {
     DatabaseOptions o;
     o.file = file;
     ConnectionProvider provider(o);
+    bench::useDatabaseThreadIfAsked(provider);
     if (!provider.Open()) return 1;
-    sqlite3* db = handleOf(provider.Connection());
+    sqlite3* db = nullptr;
+    provider.onDatabaseThread([&] { db = handleOf(provider.Connection()); });
     PaintWatch watch;
     QElapsedTimer timer;
     watch.timer = &timer;
@@ -456,11 +464,13 @@ int main(int argc, char** argv) {
     DatabaseOptions o;
     o.file = file;
     ConnectionProvider provider(o);
+    bench::useDatabaseThreadIfAsked(provider);
     if (!provider.Open()) {
         out << "cannot open: " << provider.lastError() << '\n';
         return 1;
     }
-    sqlite3* engine = handleOf(provider.Connection());
+    sqlite3* engine = nullptr;
+    provider.onDatabaseThread([&] { engine = handleOf(provider.Connection()); });
     Recorder recorder;
     sqlite3_trace_v2(engine, SQLITE_TRACE_STMT, &Recorder::trace, &recorder);
     sqlite3* bare = nullptr;

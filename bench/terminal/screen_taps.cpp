@@ -1,6 +1,7 @@
 #include "screen_taps.h"
 
 #include "bench_doubles.h"
+#include "bench_plant.h"
 #include "operator_actions.h"
 #include "terminal/frmfac.h"
 #include "ui/frame_timing_probe.h"
@@ -34,6 +35,7 @@ int screenTapsChild(const QString& file, int runs) {
     DatabaseOptions o;
     o.file = file;
     ConnectionProvider provider(o);
+    bench::useDatabaseThreadIfAsked(provider);
     if (!provider.Open()) {
         out << "cannot open: " << provider.lastError() << '\n';
         return 1;

@@ -10,6 +10,7 @@
 #include "app/installation_check.h"
 #include "frame/clock.h"
 #include "frame/data_source_registration.h"
+#include "frame/database_thread.h"
 
 #include "frame/local_address.h"
 #include "frame/log_categories.h"
@@ -19,6 +20,7 @@
 #include "terminal/frmfac.h"
 #include "terminal/rolls_in_doubt.h"
 #include "terminal/terminal_startup.h"
+#include "ui/database_wait_cover.h"
 #include "ui/frame_timing_probe.h"
 #include "ui/qt_message_service.h"
 #include "ui/terminal_services_qt.h"
@@ -249,6 +251,10 @@ int main(int argc, char** argv) {
 
     ui::TerminalWindow window(frmfac);
     messages.setHostWindow(&window);
+    // A database call that has not answered shows the waiting cover over the window in front.
+    ui::DatabaseWaitCover waitCover(&window);
+    DatabaseThread* databaseThread = provider->databaseThread();
+    if (databaseThread) databaseThread->setNotice(&waitCover);
     platform.returned = [&window] { window.returnFromOtherWindow(); };
     if (line.windowed) {
         window.show();
@@ -258,5 +264,7 @@ int main(int argc, char** argv) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->geometry());
         window.showFullScreen();
     }
-    return app.exec();
+    const int exitCode = app.exec();
+    if (databaseThread) databaseThread->setNotice(nullptr);
+    return exitCode;
 }

@@ -1,6 +1,7 @@
 #include "frame/db_access.h"
 
 #include "frame/app_error.h"
+#include "frame/database_thread.h"
 #include "frame/freetds_server_file.h"
 #include "frame/log_categories.h"
 #include "frame/sqlite_routines.h"
@@ -133,12 +134,35 @@ ConnectionProvider::ConnectionProvider(DatabaseOptions options)
       connectionName_(QStringLiteral("rollterm-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {}
 
 ConnectionProvider::~ConnectionProvider() {
-    cache_.reset(); // its prepared statements go before the connection closes
-    {
-        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-        if (db.isValid()) db.close();
+    onDatabaseThread([this] {
+        cache_.reset(); // its prepared statements go before the connection closes
+        {
+            QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+            if (db.isValid()) db.close();
+        }
+        if (QSqlDatabase::contains(connectionName_)) QSqlDatabase::removeDatabase(connectionName_);
+    });
+    thread_.reset();
+}
+
+void ConnectionProvider::runOnOwnThread() {
+    if (!thread_) thread_ = std::make_unique<DatabaseThread>();
+}
+
+void ConnectionProvider::onDatabaseThread(const std::function<void()>& job) {
+    if (!thread_) {
+        job();
+        return;
     }
-    if (QSqlDatabase::contains(connectionName_)) QSqlDatabase::removeDatabase(connectionName_);
+    // The countdown on the cover: the statement bound on SQL Server, the wait for a locked file on the
+    // embedded engine.
+    const int bound =
+        options_.driver == u"odbc" ? options_.statementTimeoutSeconds : kSqliteBusyTimeoutMs / 1000;
+    thread_->run(job, DatabaseWait{waitAction_, bound});
+}
+
+bool ConnectionProvider::callWaiting() const {
+    return thread_ && thread_->waiting();
 }
 
 bool ConnectionProvider::verifiesCertificate() const {
@@ -196,6 +220,12 @@ QString ConnectionProvider::describeConnection() const {
 }
 
 bool ConnectionProvider::Open() {
+    bool opened = false;
+    onDatabaseThread([&] { opened = openHere(); });
+    return opened;
+}
+
+bool ConnectionProvider::openHere() {
     const bool odbc = options_.driver == u"odbc";
     if (!odbc && options_.driver != u"sqlite")
         throw AppError(QStringLiteral("알 수 없는 데이터베이스 드라이버: ") + options_.driver);
@@ -264,6 +294,7 @@ bool ConnectionProvider::Open() {
     }
     lost_ = false;
     everOpened_ = true;
+    ++generation_;
     rememberPlantFile();
     qCDebug(lcDb).noquote() << "plant database open:" << describeConnection();
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
@@ -299,6 +330,11 @@ QSqlDatabase ConnectionProvider::Connection() const {
 }
 
 bool ConnectionProvider::isOpen() const {
+    if (thread_ && !thread_->isCurrentThread()) {
+        bool open = false;
+        thread_->run([&] { open = Connection().isOpen(); }, DatabaseWait{waitAction_, 0});
+        return open;
+    }
     return Connection().isOpen();
 }
 
@@ -314,6 +350,11 @@ void ConnectionProvider::markLost(const QString& reason) {
 }
 
 bool ConnectionProvider::reopenIfLost() {
+    if (thread_ && !thread_->isCurrentThread()) {
+        bool ready = false;
+        onDatabaseThread([&] { ready = reopenIfLost(); });
+        return ready;
+    }
     if (!lost_ && isOpen()) return true;
     qCInfo(lcDb).noquote() << "reopening the connection to the plant database" << describeConnection();
     cache_.reset(); // its prepared statements hold the old handle open
@@ -322,7 +363,7 @@ bool ConnectionProvider::reopenIfLost() {
         if (db.isValid()) db.close();
     }
     try {
-        if (!Open()) return false;
+        if (!openHere()) return false;
     } catch (const AppError& e) {
         lastError_ = e.description();
         return false;
@@ -338,6 +379,23 @@ void DbAccess::SetConnection(ConnectionProvider& provider) {
 ConnectionProvider& DbAccess::provider() const {
     if (!provider_) throw AppError(QStringLiteral("데이터베이스 연결이 지정되지 않았습니다."));
     return *provider_;
+}
+
+bool DbAccess::step(const std::function<bool()>& body) {
+    if (stepping_)
+        return fail(QStringLiteral("statement"),
+                    QStringLiteral("asked for while another step of the same caller waits for the database"),
+                    false);
+    stepping_ = true;
+    bool ok = false;
+    try {
+        provider().onDatabaseThread([&] { ok = body(); });
+    } catch (...) {
+        stepping_ = false;
+        throw;
+    }
+    stepping_ = false;
+    return ok;
 }
 
 bool DbAccess::fail(const QString& what, const QString& reason, bool connectionLost, const QString& sql) {
@@ -369,8 +427,9 @@ bool DbAccess::connectionReady(const QString& sql) {
     ConnectionProvider& p = provider();
     if (!p.plantFileUnchanged()) return fail(QStringLiteral("statement"), p.lastError(), false, sql);
     if (inTransaction_) {
-        // Inside a transaction a lost connection is not reopened: what ran before it would be gone.
-        if (p.isLost() || !p.isOpen())
+        // Inside a transaction a lost connection is not reopened: what ran before it would be gone. Nor does
+        // it go on on a connection reopened meanwhile (by a call made while this one waited).
+        if (p.isLost() || !p.isOpen() || p.connectionGeneration() != transactionGeneration_)
             return fail(QStringLiteral("statement"),
                         QStringLiteral("the connection was lost in the transaction"), true, sql);
     } else if (!p.reopenIfLost()) {
@@ -442,6 +501,10 @@ DbError DbAccess::lastFailure() const {
 }
 
 bool DbAccess::runBound(const BoundStatement& statement, bool rows) {
+    return step([&] { return runBoundHere(statement, rows); });
+}
+
+bool DbAccess::runBoundHere(const BoundStatement& statement, bool rows) {
     const QString what = rows ? QStringLiteral("query") : QStringLiteral("statement");
     lastBadValue_.clear();
     QString name, why;
@@ -455,7 +518,7 @@ bool DbAccess::runBound(const BoundStatement& statement, bool rows) {
         return false;
     }
     StatementCache* cache = provider().statementCache();
-    if (!cache) return runText(what, statement.text(), rows);
+    if (!cache) return runTextHere(what, statement.text(), rows);
     const QString text = statement.text();
     if (!connectionReady(text)) return false;
     // A reopened connection has a cache of its own.
@@ -470,6 +533,10 @@ bool DbAccess::runBound(const BoundStatement& statement, bool rows) {
 }
 
 bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
+    return step([&] { return runTextHere(what, sql, rows); });
+}
+
+bool DbAccess::runTextHere(const QString& what, const QString& sql, bool rows) {
     lastBadValue_.clear();
     if (provider().statementCache()) {
         if (!connectionReady(sql)) return false;
@@ -583,6 +650,10 @@ bool DbAccess::serverTransactions() const {
 }
 
 bool DbAccess::beginTransaction() {
+    return step([this] { return beginHere(); });
+}
+
+bool DbAccess::beginHere() {
     lastLost_ = false;
     ConnectionProvider& p = provider();
     if (!p.plantFileUnchanged()) return fail(QStringLiteral("begin transaction"), p.lastError(), false);
@@ -602,11 +673,21 @@ bool DbAccess::beginTransaction() {
         return transactionFailed(QStringLiteral("begin transaction"), db);
     }
     inTransaction_ = true;
+    transactionGeneration_ = p.connectionGeneration();
     return true;
 }
 
 bool DbAccess::commitTransaction() {
+    return step([this] { return commitHere(); });
+}
+
+bool DbAccess::commitHere() {
     lastLost_ = false;
+    // The connection was reopened after the transaction began (by a call made while this write waited): the
+    // old connection took the write with it, and a commit here would end nothing of it.
+    if (inTransaction_ && provider().connectionGeneration() != transactionGeneration_)
+        return fail(QStringLiteral("commit"), QStringLiteral("the connection was reopened during the transaction"),
+                    false);
     if (beforeCommit) beforeCommit();
     if (serverTransactions()) {
         if (!runTransactionStatement(QStringLiteral("commit"), QStringLiteral("COMMIT TRANSACTION"), true))
@@ -623,6 +704,10 @@ bool DbAccess::commitTransaction() {
 }
 
 bool DbAccess::rollbackTransaction() {
+    return step([this] { return rollbackHere(); });
+}
+
+bool DbAccess::rollbackHere() {
     lastLost_ = false;
     if (serverTransactions()) {
         inTransaction_ = false;

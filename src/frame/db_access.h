@@ -5,6 +5,7 @@
 // failure also goes to the log). Misuse (no connection, no current row) raises AppError for the caller's
 // error trap. A connection found lost is reopened before the next statement.
 
+#include "frame/database_wait.h"
 #include "frame/db_result.h"
 #include "frame/result_rows.h"
 #include "frame/statement_value.h"
@@ -21,6 +22,7 @@
 
 namespace rollterm {
 
+class DatabaseThread;
 class StatementCache;
 
 // Turns the terminal's statement text into the text the engine runs; throws AppError for a construct the
@@ -72,6 +74,22 @@ class ConnectionProvider {
 
     QString Server, UserId, Password, Database;
 
+    // From here on the connection lives on a database thread of its own (call before Open): every step runs
+    // there while the calling thread waits without blocking its events (see DatabaseThread). Without it,
+    // everything runs on the calling thread.
+    void runOnOwnThread();
+    // Runs `job` where the connection lives: on its database thread, or at once. Code that touches the
+    // connection itself (Connection(), a QSqlQuery on it) goes through here when the connection has a thread.
+    void onDatabaseThread(const std::function<void()>& job);
+    DatabaseThread* databaseThread() const { return thread_.get(); }
+    // A call from the user-interface thread is waiting for the database.
+    bool callWaiting() const;
+    // The routine whose database calls follow, for the waiting cover (see DatabaseWaitAction).
+    QString waitAction() const { return waitAction_; }
+    void setWaitAction(const QString& action) { waitAction_ = action; }
+    // Counts the openings of the connection: a transaction begun on one opening cannot go on on the next.
+    int connectionGeneration() const { return generation_; }
+
     // Opens the connection; returns false when the engine refuses it. Throws AppError when the driver is
     // unknown or missing, or when the embedded database file does not exist (and createFile is off).
     bool Open();
@@ -104,6 +122,7 @@ class ConnectionProvider {
     void setServerClock(std::function<QDateTime()> clock) { serverClock_ = std::move(clock); }
 
   private:
+    bool openHere();
     QString odbcConnectionString(bool withPassword) const;
     // A FreeTDS connection that checks the server's certificate against a CA file.
     bool verifiesCertificate() const;
@@ -124,6 +143,27 @@ class ConnectionProvider {
     std::unique_ptr<StatementTranslator> translator_;
     std::unique_ptr<StatementCache> cache_;
     std::function<QDateTime()> serverClock_;
+    QString waitAction_;
+    int generation_ = 0;
+    std::unique_ptr<DatabaseThread> thread_;
+};
+
+// Names the routine whose database calls follow, for the waiting cover, until it goes out of scope.
+class DatabaseWaitAction {
+  public:
+    DatabaseWaitAction(ConnectionProvider* provider, const QString& action)
+        : provider_(provider), before_(provider ? provider->waitAction() : QString()) {
+        if (provider_) provider_->setWaitAction(action);
+    }
+    ~DatabaseWaitAction() {
+        if (provider_) provider_->setWaitAction(before_);
+    }
+    DatabaseWaitAction(const DatabaseWaitAction&) = delete;
+    DatabaseWaitAction& operator=(const DatabaseWaitAction&) = delete;
+
+  private:
+    ConnectionProvider* provider_;
+    QString before_;
 };
 
 class DbAccess {
@@ -163,7 +203,8 @@ class DbAccess {
     bool inTransaction() const { return inTransaction_; }
     ConnectionProvider* connectionProvider() const { return provider_; }
 
-    // Sees every statement text exactly as the terminal issues it (before any translation).
+    // Sees every statement text exactly as the terminal issues it (before any translation); on the database
+    // thread when the connection has one, while the caller waits.
     std::function<void(const QString&)> statementObserver;
     // Runs just before a commit is sent. Tests drop the link to the server there, where a plant meets it
     // only by bad luck.
@@ -179,6 +220,15 @@ class DbAccess {
     DbStatus statusOf(bool ok) const { return ok ? DbStatus(Done{}) : DbStatus(lastFailure()); }
 
     ConnectionProvider& provider() const;
+    // Runs one step where the connection lives (its database thread), the caller waiting for it. A step of
+    // this object asked for while another of its steps waits (from a timer) is refused: both would share
+    // the one result set.
+    bool step(const std::function<bool()>& body);
+    bool runBoundHere(const BoundStatement& statement, bool rows);
+    bool runTextHere(const QString& what, const QString& sql, bool rows);
+    bool beginHere();
+    bool commitHere();
+    bool rollbackHere();
     bool prepare(const QString& sql, QString& out);
     // Reopens a lost connection first (never inside a transaction); false, with the reason, when it cannot.
     bool connectionReady(const QString& sql);
@@ -205,6 +255,8 @@ class DbAccess {
     bool lastLost_ = false;
     QString lastBadValue_;
     bool inTransaction_ = false;
+    int transactionGeneration_ = 0; // the connection's opening the transaction began on
+    bool stepping_ = false;
 };
 
 } // namespace rollterm

@@ -18,6 +18,8 @@ DbStatus rolledBack(DbAccess& db, const QString& action, DbError error) {
 } // namespace
 
 DbStatus runWrite(DbAccess& db, const QString& action, const std::function<DbStatus()>& statements) {
+    // A wait for the server during the write names the write on the cover.
+    const DatabaseWaitAction waitingFor(db.connectionProvider(), action);
     if (DbStatus begun = db.BeginTrans(); !begun) {
         qCWarning(lcDb).noquote() << action << "not saved: no transaction:" << begun.error().reason;
         return begun;

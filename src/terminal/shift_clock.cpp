@@ -44,6 +44,9 @@ QString FRMFAC::ShiftCode() const {
 }
 
 void FRMFAC::Timer1_Timer() {
+    // The clock ticks on while a tap's routine waits for the database, but that wait is not idle time: the
+    // routine is not done, and the idle return must not take its panel away in the middle of it.
+    if (s_.provider.callWaiting()) return;
     if (WorkInProgress == 0) IdleMilliseconds += view_.Timer1->intervalMs;
     if (IdleMilliseconds < 60000) return;
     UpdateShiftClock();

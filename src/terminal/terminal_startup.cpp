@@ -38,6 +38,8 @@ std::unique_ptr<ConnectionProvider> InitializeDatabaseConnection(const QString& 
                                                                  MessageService& messages) {
     try {
         auto provider = std::make_unique<ConnectionProvider>(databaseOptions(settings));
+        // The screen never freezes on the server: the connection lives on a thread of its own.
+        provider->runOnOwnThread();
         provider->UserId = ReadSiteSetting(configDir, 2);
         provider->Password = ReadSiteSetting(configDir, 3);
         provider->Database = ReadSiteSetting(configDir, 4);
