@@ -9,6 +9,7 @@
 
 #include "link_relay.h"
 #include "odbc_config.h"
+#include "reqlog/memo_save.h"
 #include "tds_test_server.h"
 
 #include <QElapsedTimer>
@@ -70,6 +71,9 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
         useFileLabelWindow();
         record = [this](const QString& st) { statements << st; };
         f->terminalDb()->statementObserver = record;
+        memoDb.SetConnection(*tds);
+        memoDb.statementObserver = record;
+        memos.setupColumns();
     }
     void TearDown() override {
         AfterRoll::TearDown();
@@ -92,7 +96,7 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
     }
 
     // Arms the cut for the next write whose batch holds `marker`; one shot.
-    void arm(Cut cut, const QString& marker) {
+    void arm(Cut cut, const QString& marker, DbAccess* writer = nullptr) {
         armed = true;
         server->clearHooks();
         if (cut == Cut::HeldPastTheBound) {
@@ -115,7 +119,7 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
         });
         if (cut == Cut::StillDown) {
             // The link stays down: the check's reopening is refused.
-            f->terminalDb()->statementObserver = [this](const QString& st) {
+            (writer ? writer : f->terminalDb())->statementObserver = [this](const QString& st) {
                 record(st);
                 if (!armed && st.trimmed().startsWith(u"SELECT")) stoppedRelay();
             };
@@ -130,6 +134,7 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
     void linkBack(Cut cut) {
         server->clearHooks();
         f->terminalDb()->statementObserver = record;
+        memoDb.statementObserver = record;
         if (relayStopped) relay->start();
         relayStopped = false;
         if (cut == Cut::HeldPastTheBound) relay->setMode(Direction::Up, Mode::Cut);
@@ -168,6 +173,10 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
     std::unique_ptr<RollsInDoubt> doubt;
     std::function<void(const QString&)> record;
     std::atomic<bool> armed{false};
+    // The requirement log's memo save, on the terminal's connection.
+    DbAccess memoDb;
+    Grid memoCells{QStringLiteral("SS")};
+    RequirementGrid memos{memoCells};
     bool relayStopped = false;
 };
 
@@ -179,7 +188,8 @@ struct Write {
     QString marker; // a piece of the write's statement
     QString state;  // what the plant holds of it
     QString stored, unchanged;
-    QString told[4]; // per Cut
+    QString told[4];            // per Cut
+    DbAccess* writer = nullptr; // the access that writes, when not the main window's
 };
 
 TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
@@ -292,6 +302,34 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
                "확인하여 주십시오.     ",
                "The server connection was lost: could not check whether the work order was closed. Once the "
                "connection is back, check the machine's orders.     ")}},
+        {"memo save",
+         [&] {
+             rawSql(QStringLiteral("DELETE FROM MK_WS_STYLE"));
+             rawSql(
+                 QStringLiteral("INSERT INTO MK_WS_STYLE (PO_NO, COM_CODE, WS_SERL, STEP, SOYO_MEMO) VALUES "
+                                "('PO-1', 'C01', 1, 1, 'old')"));
+             // One fabric step of the requirement log, as its procedure gives it.
+             ASSERT_TRUE(fixtureDb.OpenRecordset(
+                 QStringLiteral("SELECT 'C01', '한빛섬유', 'NORTHWIND', 'ST-100', '싱글저지', '1', "
+                                "'2026/04/01', '1', 'BLACK', "
+                                "'100', '10', '40', '60', '대한염색', 'old', '', '', '2280', 'PO-1', '1'")));
+             memos.clear();
+             memos.fill(fixtureDb);
+             fixtureDb.CloseRecordset();
+             ASSERT_TRUE(memos.editMemo(1, QStringLiteral("먼저 염색")));
+         },
+         [&] { saveMarkedMemos(memos, memoDb, messages); },
+         QStringLiteral("UPDATE MK_WS_STYLE"),
+         QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO-1' AND STEP = 1"),
+         QStringLiteral("먼저 염색"),
+         QStringLiteral("old"),
+         {QStringLiteral("저장중 에러가 발생하여저장하지 못했습니다. 다시 저장하여 주십시오."),
+          QStringLiteral("서버 연결이 끊어져 메모가 저장되지 않았습니다. 다시 저장하여 주십시오."),
+          QStringLiteral("서버 연결이 끊어졌으나 메모는 저장되었습니다."),
+          QStringLiteral(
+              "서버 연결이 끊어져 메모의 저장 여부를 확인할 수 없습니다. 연결이 돌아오면 다시 조회하여 "
+              "확인하여 주십시오.")},
+         &memoDb},
     };
     for (const Write& w : writes) {
         for (const Cut cut : {Cut::HeldPastTheBound, Cut::CommitLost, Cut::AnswerLost, Cut::StillDown}) {
@@ -305,7 +343,7 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
             w.prepare();
             messages.clear();
             server->clearRecords();
-            arm(cut, w.marker);
+            arm(cut, w.marker, w.writer);
             QElapsedTimer took;
             took.start();
             w.act();
@@ -329,7 +367,7 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
             }
             // The next action works on a reopened connection.
             messages.clear();
-            chooseMachine();
+            f->BTN_S_Click(1);
             EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
             messages.answers.clear();
         }
