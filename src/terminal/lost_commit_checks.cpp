@@ -36,13 +36,7 @@ CheckedRow listedRollRow(const ListedRoll& l) {
 CheckedRow orderRow(const OrderKey& k) {
     CheckedRow row;
     row.what = QStringLiteral("work order ") + k.poNo + u'/' + k.wsSerl + u'/' + k.nameNo;
-    row.read = statements::orderState().bind({{u"machine", k.machineCode},
-                                              {u"po", k.poNo},
-                                              {u"com", k.comCode},
-                                              {u"wsSerl", k.wsSerl},
-                                              {u"nameNo", k.nameNo},
-                                              {u"smpNo", k.smpNo},
-                                              {u"bodyGubun", k.bodyGubun}});
+    row.read = withOrderKey(statements::orderState(), k);
     return row;
 }
 

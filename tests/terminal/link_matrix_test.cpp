@@ -381,14 +381,11 @@ TEST_P(LinkMatrix, AnotherTerminalsRollUnderTheSameNumberIsNotTakenForThisOne) {
     addOrder({});
     auto providerB = connect(server->port()); // B's own link, straight to the server
     ASSERT_TRUE(providerB->Open()) << providerB->lastError().toStdString();
-    RollLabelFields labelsB;
-    RecordingMessages messagesB;
-    TerminalServices s{clock, messagesB, *providerB, measurer, settings, labelsB};
-    s.localAddress = [this] { return address; };
-    FRMFAC b(s);
-    b.Form_Load();
-    b.Form_Activate();
-    b.Timer1_Timer();
+    OtherTerminal other;
+    startOther(other, *providerB);
+    FRMFAC& b = *other.window;
+    RollLabelFields& labelsB = other.labels;
+    RecordingMessages& messagesB = other.messages;
     chooseMachine();
     takeUp(1);
     b.BTN_S_Click(1);
