@@ -235,8 +235,7 @@ TEST_F(WriteFailure, TheLastNumberOfTheDayTakenByTheOtherTerminalIsRefusedWithTh
 
 TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOperatorIsTold) {
     const QString file = dir.filePath(QStringLiteral("plant.db"));
-    // The check after the lost commit cannot be answered: the plant file goes away just as the check is
-    // asked.
+    // The check after the lost commit cannot be answered: the plant file goes away just as the check is asked.
     const auto record = f->terminalDb()->statementObserver;
     const auto awayAtTheCheck = [&, record](const QString& sql) {
         record(sql);
@@ -309,27 +308,26 @@ TEST_F(WriteFailure, ASaveWhoseCommitLostTheLinkIsCheckedNeverSentAgainAndTheOpe
         EXPECT_EQ(v().PICDOUBT->visible, undecided);
         if (!undecided) continue;
         const RollInDoubt& r = kept[0];
-        EXPECT_EQ((QStringList{r.rollNumber, r.machineCode, r.jobDate, r.shiftCode, r.orderSerial,
-                               r.lotNumber, r.rollCount, r.rpm, r.inspectionRoom, r.workerCode}),
-                  (QStringList{QStringLiteral("12-26121101"), QStringLiteral("M12"),
-                               QStringLiteral("2026/12/11"), QStringLiteral("D"), QStringLiteral("1"),
-                               QStringLiteral("L-01"), QStringLiteral("1500"), QStringLiteral("24.5"),
-                               QStringLiteral("04"), QStringLiteral("E001")}))
+        EXPECT_EQ((QStringList{r.rollNumber, r.machineCode, r.jobDate, r.shiftCode, r.orderSerial, r.lotNumber,
+                               r.rollCount, r.rpm, r.inspectionRoom, r.workerCode}),
+                  (QStringList{QStringLiteral("12-26121101"), QStringLiteral("M12"), QStringLiteral("2026/12/11"),
+                               QStringLiteral("D"), QStringLiteral("1"), QStringLiteral("L-01"),
+                               QStringLiteral("1500"), QStringLiteral("24.5"), QStringLiteral("04"),
+                               QStringLiteral("E001")}))
             << "the values of the insert that was sent";
         EXPECT_TRUE(writes().value(0).contains(u"'L-01', 24.5, 1500,")) << writes().value(0).toStdString();
         EXPECT_FLOAT_EQ(float(r.scaleWeight), 12.31f);
         EXPECT_GT(r.billedWeight, 0);
         EXPECT_EQ(r.when, clock.now());
-        EXPECT_TRUE(
-            log.has("rollterm.terminal", {QStringLiteral("12-26121101"), QStringLiteral("rolls in doubt")}));
+        EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("12-26121101"), QStringLiteral("rolls in doubt")}));
         EXPECT_EQ(v().PICDOUBT->face.lines.value(1),
                   QStringLiteral("1 ROLL(S) IN DOUBT - KEPT BY THE TERMINAL UNTIL SETTLED"));
     }
 }
 
 // After a commit whose answer was lost, the row under the roll's number decides only when it carries every
-// value this terminal wrote: another terminal may have saved its own roll under the same number while this
-// one was cut off, and that roll must not be announced (nor labelled) as this one.
+// value this terminal wrote: another terminal may have saved its own roll under the same number while this one
+// was cut off, and that roll must not be announced (nor labelled) as this one.
 TEST_F(WriteFailure, ALostCommitIsDecidedByTheRollsOwnValuesNotByItsNumber) {
     RollRecord mine;
     mine.jobDate = QStringLiteral("2026/12/11");
@@ -347,10 +345,9 @@ TEST_F(WriteFailure, ALostCommitIsDecidedByTheRollsOwnValuesNotByItsNumber) {
     const auto stored = [&](const QString& values) {
         rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
         if (!values.isEmpty())
-            rawSql(
-                QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, "
-                               "LOT_NO, RPM, THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, MANAGER) VALUES (") +
-                values + u')');
+            rawSql(QStringLiteral("INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, "
+                                  "LOT_NO, RPM, THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, MANAGER) VALUES (") +
+                   values + u')');
         const DbResult<bool> r = rollStoredAsWritten(*f->terminalDb(), mine);
         EXPECT_TRUE(r.ok());
         return r.ok() && *r;
@@ -358,48 +355,41 @@ TEST_F(WriteFailure, ALostCommitIsDecidedByTheRollsOwnValuesNotByItsNumber) {
     const QString same = QStringLiteral(
         "'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, 18.4, '04', 'E001'");
     EXPECT_TRUE(stored(same)) << "the row this terminal wrote";
-    EXPECT_TRUE(stored(QStringLiteral("'2026/12/11', 'M12', 1.0, 'D', '12-26121101', 'L-01', 24.5, 1500.0, "
-                                      "18.50000001, 18.4, '04', 'E001'")))
+    EXPECT_TRUE(stored(QStringLiteral(
+        "'2026/12/11', 'M12', 1.0, 'D', '12-26121101', 'L-01', 24.5, 1500.0, 18.50000001, 18.4, '04', 'E001'")))
         << "numbers as the engine gives them back";
     EXPECT_FALSE(stored({})) << "nothing under the number";
     const struct {
         const char* what;
         QString values;
     } others[] = {
-        {"another weight",
-         QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 31.7, "
-                        "31.7, '04', 'E001'")},
-        {"another lot",
-         QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-02', 24.5, 1500, 18.5, "
-                        "18.4, '04', 'E001'")},
-        {"another order",
-         QStringLiteral("'2026/12/11', 'M12', 2, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
-                        "18.4, '04', 'E001'")},
+        {"another weight", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 31.7, "
+                                          "31.7, '04', 'E001'")},
+        {"another lot", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-02', 24.5, 1500, 18.5, "
+                                       "18.4, '04', 'E001'")},
+        {"another order", QStringLiteral("'2026/12/11', 'M12', 2, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                         "18.4, '04', 'E001'")},
         {"another counter", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1501, "
                                            "18.5, 18.4, '04', 'E001'")},
-        {"another worker",
-         QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
-                        "18.4, '04', 'E002'")},
-        {"another room",
-         QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
-                        "18.4, '03', 'E001'")},
-        {"another shift",
-         QStringLiteral("'2026/12/11', 'M12', 1, 'N', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
-                        "18.4, '04', 'E001'")},
+        {"another worker", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                          "18.4, '04', 'E002'")},
+        {"another room", QStringLiteral("'2026/12/11', 'M12', 1, 'D', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                        "18.4, '03', 'E001'")},
+        {"another shift", QStringLiteral("'2026/12/11', 'M12', 1, 'N', '12-26121101', 'L-01', 24.5, 1500, 18.5, "
+                                         "18.4, '04', 'E001'")},
     };
     for (const auto& o : others) {
         SCOPED_TRACE(o.what);
         LogCapture log;
         EXPECT_FALSE(stored(o.values));
-        EXPECT_TRUE(
-            log.has("rollterm.terminal", {QStringLiteral("12-26121101"), QStringLiteral("other values")}))
+        EXPECT_TRUE(log.has("rollterm.terminal", {QStringLiteral("12-26121101"), QStringLiteral("other values")}))
             << log.all().toStdString();
     }
 }
 
-// The embedded plant file moved away under the running terminal, with nothing, another plant file or a file
-// that is no database in its place: a save stops with its failure box and a log line naming the file,
-// announces nothing, prints nothing and writes into no file. Once the file is back, saves go on.
+// The embedded plant file moved away under the running terminal, with nothing, another plant file or a file that
+// is no database in its place: a save stops with its failure box and a log line naming the file, announces
+// nothing, prints nothing and writes into no file. Once the file is back, saves go on.
 TEST_F(WriteFailure, APlantFileRemovedOrReplacedUnderTheTerminalStopsTheSave) {
     const QString file = dir.filePath(QStringLiteral("plant.db"));
     const QString other = dir.filePath(QStringLiteral("other-plant.db"));
