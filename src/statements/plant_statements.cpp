@@ -245,4 +245,27 @@ const StatementTemplate& memoUpdate() {
     return t;
 }
 
+const StatementTemplate& listedRoll() {
+    static const StatementTemplate t(
+        u"listed roll"_s, u" SELECT JOB_DATE, MACH_CODE, DAY_GUBUN, ORD_SERL, LOT_NO, THIS_COUNT, IPT_CODE, "_s
+                          u"INS_SCODE, WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = {t:rollNumber} "_s);
+    return t;
+}
+
+const StatementTemplate& orderState() {
+    static const StatementTemplate t(
+        u"order state"_s, u" SELECT IPT_CODE, LOT_NO, WORK_ID, HIDE_YN FROM MK_ROLL_ORDER "_s
+                          u" WHERE MACH_CODE = {t:machine} AND PO_NO = {t:po} AND COM_CODE = {t:com} "_s
+                          u" AND WS_SERL = {n:wsSerl} AND NAME_NO = {n:nameNo} AND SMP_NO = {t:smpNo} "_s
+                          u" AND BODY_GUBUN = {t:bodyGubun} "_s);
+    return t;
+}
+
+const StatementTemplate& storedMemo() {
+    static const StatementTemplate t(u"stored memo"_s,
+                                     u" SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = {t:po} AND COM_CODE = "_s
+                                     u"{t:com} AND WS_SERL = {t:wsSerl} AND STEP = {n:step} "_s);
+    return t;
+}
+
 } // namespace rollterm::statements

@@ -41,4 +41,12 @@ const StatementTemplate& rollLabel();
 // The requirement log's memo of one order step ({n:step}).
 const StatementTemplate& memoUpdate();
 
+// After a write whose commit lost its answer, the rows it touched read back (never resent):
+// a listed roll's stored values by its number ({t:rollNumber}), for a correction or a deletion;
+const StatementTemplate& listedRoll();
+// a work order's room, lot, worker and closing mark, by the key its correction and closing use;
+const StatementTemplate& orderState();
+// the memo of one order step ({n:step}).
+const StatementTemplate& storedMemo();
+
 } // namespace rollterm::statements

@@ -31,14 +31,18 @@ bool terminalMayCloseOrders(const QString& terminalIp) {
     return terminalIp.right(3) < u"160";
 }
 
+BoundStatement withOrderKey(const StatementTemplate& statement, const OrderKey& k) {
+    return statement.bind({{u"machine", k.machineCode},
+                           {u"po", k.poNo},
+                           {u"com", k.comCode},
+                           {u"wsSerl", k.wsSerl},
+                           {u"nameNo", k.nameNo},
+                           {u"smpNo", k.smpNo},
+                           {u"bodyGubun", k.bodyGubun}});
+}
+
 BoundStatement orderClosingStatement(const OrderKey& k) {
-    return statements::orderClosing().bind({{u"machine", k.machineCode},
-                                            {u"po", k.poNo},
-                                            {u"com", k.comCode},
-                                            {u"wsSerl", k.wsSerl},
-                                            {u"nameNo", k.nameNo},
-                                            {u"smpNo", k.smpNo},
-                                            {u"bodyGubun", k.bodyGubun}});
+    return withOrderKey(statements::orderClosing(), k);
 }
 
 } // namespace rollterm

@@ -7,6 +7,7 @@
 // ends in a number below 160 (compared as text) may close orders.
 
 #include "frame/statement_value.h"
+#include "statements/statement_template.h"
 
 #include <QString>
 
@@ -29,5 +30,8 @@ struct OrderKey {
 
 // The catalogue's order closing with the order's key; wsSerl and nameNo are numbers.
 BoundStatement orderClosingStatement(const OrderKey& k);
+// A catalogue statement that names a work order by its key ({t:machine}, {t:po}, {t:com}, {n:wsSerl},
+// {n:nameNo}, {t:smpNo}, {t:bodyGubun}), with `k` bound.
+BoundStatement withOrderKey(const StatementTemplate& statement, const OrderKey& k);
 
 } // namespace rollterm

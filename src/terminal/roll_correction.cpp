@@ -6,6 +6,7 @@
 #include "frame/log_categories.h"
 #include "frame/number_text.h"
 #include "labels/label_printer.h"
+#include "terminal/lost_commit_checks.h"
 #include "terminal/roll_correction_statements.h"
 #include "terminal/shift_list_query.h"
 
@@ -29,6 +30,14 @@ void deleteFailed(MessageService& m) {
 // A statement the database accepted but that found no roll did not do what the operator asked.
 bool changedRows(const DbAccess& db) {
     return db.RowsAffected() != 0;
+}
+
+// The roll as the shift list shows it in `row`.
+ListedRoll listedRoll(const Grid* SS1, int row) {
+    const auto cell = [&](int col) { return SS1->cell(col, row).trimmed(); };
+    return {cell(ss1::ROLL_NUM),  cell(ss1::JOB_DATE), cell(ss1::MACH_CODE),  cell(ss1::DAY_GUBUN),
+            cell(ss1::ORD_SERL),  cell(ss1::LOT_NO),   cell(ss1::THIS_COUNT), cell(ss1::IPT_CODE),
+            cell(ss1::INS_SCODE), cell(ss1::WEIGHT)};
 }
 
 } // namespace
@@ -107,18 +116,25 @@ void FRMFAC::BTNMOD_Click() {
             if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
             return TerminalDb->Run(orderStatement);
         });
-        if (!write) {
-            updateFailed(s_.messages);
+        // A commit whose answer was lost is never sent again: the rows it touched, read back, tell the
+        // operator what is stored; found stored, it goes on as a correction done.
+        if (!write &&
+            (write.kind() != DbErrorKind::OutcomeUnknown ||
+             tellStoredAfterLostCommit(*TerminalDb, s_.messages, QStringLiteral("roll correction"),
+                                       correctionCheck(c, listedRoll(SS1, row)),
+                                       correctionOutcomeBoxes(c.rollNumber)) != StoredOutcome::AsWritten)) {
+            if (write.kind() != DbErrorKind::OutcomeUnknown) updateFailed(s_.messages);
             return;
         }
         qCInfo(lcTerminal).noquote() << "roll corrected:" << c.rollNumber << "machine" << c.machineCode
                                      << "weight" << view_.LBLWEIGHT->caption.trimmed() << "lot" << c.lotNumber
                                      << "count" << c.rollCount << "room" << c.inspectionRoom << "worker"
                                      << c.workerCode;
-        s_.messages.ok(QStringLiteral("Update"),
-                       texts::bilingual(QStringLiteral("자료를 수정하였습니다.     "),
-                                        QStringLiteral("Update complete ")),
-                       BoxIcon::Information);
+        if (write)
+            s_.messages.ok(QStringLiteral("Update"),
+                           texts::bilingual(QStringLiteral("자료를 수정하였습니다.     "),
+                                            QStringLiteral("Update complete ")),
+                           BoxIcon::Information);
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });
@@ -157,16 +173,21 @@ void FRMFAC::BTNDEL_Click() {
             if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
             return Done{};
         });
-        if (!write) {
-            deleteFailed(s_.messages);
+        if (!write &&
+            (write.kind() != DbErrorKind::OutcomeUnknown ||
+             tellStoredAfterLostCommit(*TerminalDb, s_.messages, QStringLiteral("roll deletion"),
+                                       deletionCheck(listedRoll(SS1, row)),
+                                       deletionOutcomeBoxes(d.rollNumber)) != StoredOutcome::AsWritten)) {
+            if (write.kind() != DbErrorKind::OutcomeUnknown) deleteFailed(s_.messages);
             return;
         }
         qCInfo(lcTerminal).noquote() << "roll deleted:" << d.rollNumber << "machine" << d.machineCode
                                      << "weight" << gridCell(SS1, ss1::WEIGHT, row) << "lot" << d.lotNumber;
-        s_.messages.ok(QStringLiteral("Delete"),
-                       texts::bilingual(QStringLiteral("자료를 삭제하였습니다.     "),
-                                        QStringLiteral("Delete complete.     ")),
-                       BoxIcon::Information);
+        if (write)
+            s_.messages.ok(QStringLiteral("Delete"),
+                           texts::bilingual(QStringLiteral("자료를 삭제하였습니다.     "),
+                                            QStringLiteral("Delete complete.     ")),
+                           BoxIcon::Information);
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });

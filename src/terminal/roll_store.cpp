@@ -1,12 +1,12 @@
 #include "terminal/roll_store.h"
 
 #include "frame/log_categories.h"
+#include "frame/stored_check.h"
 #include "statements/plant_statements.h"
 #include "terminal/roll_number.h"
 
 #include "frame/number_text.h"
 
-#include <cmath>
 #include <optional>
 
 namespace rollterm {
@@ -30,40 +30,35 @@ DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber) {
 }
 
 DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
-    const DbStatus read = db.Query(statements::storedRoll().bind({{u"rollNumber", roll.rollNumber}}));
-    if (!read) return read.error();
-    if (db.IsEof()) {
-        db.CloseRecordset();
-        return false;
-    }
-    QStringList differing;
-    const auto text = [&](int column, const char* name, const QString& written) {
-        if (db.FieldValue(column).trimmed() != written.trimmed()) differing << QLatin1String(name);
+    const auto text = [](const char* name, const QString& written) {
+        return CheckedColumn{QLatin1String(name), written, std::nullopt, -1};
     };
-    // Numbers come back in the engine's own form ("24.5", "1500.0", "12.399999"): compared as numbers. A
-    // weight within half a gram of the written one is the written weight.
-    const auto number = [&](int column, const char* name, double written, double within = 1e-9) {
-        bool ok = false;
-        const double stored = db.FieldValue(column).toDouble(&ok);
-        if (!ok || std::abs(stored - written) > within) differing << QLatin1String(name);
+    // A weight within half a gram of the written one is the written weight.
+    const auto number = [](const char* name, const QString& written, double within = 1e-9) {
+        return CheckedColumn{QLatin1String(name), written, std::nullopt, within};
     };
-    text(0, "JOB_DATE", roll.jobDate);
-    text(1, "MACH_CODE", roll.machineCode);
-    number(2, "ORD_SERL", roll.orderSerial.toDouble());
-    text(3, "DAY_GUBUN", roll.shiftCode);
-    text(4, "LOT_NO", roll.lotNumber);
-    number(5, "RPM", roll.rpm.toDouble());
-    number(6, "THIS_COUNT", roll.rollCount.toDouble());
-    number(7, "WEIGHT", formatShortest(roll.billedWeight).toDouble(), 0.0005);
-    number(8, "REAL_KG", formatShortest(roll.scaleWeight).toDouble(), 0.0005);
-    text(9, "IPT_CODE", roll.inspectionRoom);
-    text(10, "MANAGER", roll.workerCode);
-    db.CloseRecordset();
-    if (!differing.isEmpty())
-        qCWarning(lcTerminal).noquote() << "roll number" << roll.rollNumber
-                                        << "is stored with other values (" << differing.join(u", ")
-                                        << "): another terminal's roll, not this one";
-    return differing.isEmpty();
+    CheckedRow row;
+    row.what = QStringLiteral("roll number ") + roll.rollNumber;
+    row.read = statements::storedRoll().bind({{u"rollNumber", roll.rollNumber}});
+    row.beforeExists = false;
+    row.columns = {text("JOB_DATE", roll.jobDate),
+                   text("MACH_CODE", roll.machineCode),
+                   number("ORD_SERL", roll.orderSerial),
+                   text("DAY_GUBUN", roll.shiftCode),
+                   text("LOT_NO", roll.lotNumber),
+                   number("RPM", roll.rpm),
+                   number("THIS_COUNT", roll.rollCount),
+                   number("WEIGHT", formatShortest(roll.billedWeight), 0.0005),
+                   number("REAL_KG", formatShortest(roll.scaleWeight), 0.0005),
+                   text("IPT_CODE", roll.inspectionRoom),
+                   text("MANAGER", roll.workerCode)};
+    const StoredCheck check = checkStored(db, {row});
+    if (check.outcome == StoredOutcome::Unknown) return check.failure;
+    if (check.outcome == StoredOutcome::ChangedElsewhere)
+        qCWarning(lcTerminal).noquote()
+            << "roll number" << roll.rollNumber << "is stored with other values ("
+            << check.differences.join(u", ") << "): another terminal's roll, not this one";
+    return check.outcome == StoredOutcome::AsWritten;
 }
 
 DbResult<RollStored> storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll) {

@@ -357,6 +357,30 @@ std::vector<CatalogueSample> catalogueSamples() {
          QStringLiteral("SELECT BUY_CODE, BUY_NAME FROM MK_BUYER WHERE (BUY_CODE LIKE 'B0%' OR BUY_NAME "
                         "LIKE 'B0%') ORDER BY BUY_CODE, BUY_NAME"),
          true},
+        {"listed roll", cat::listedRoll().bind({{u"rollNumber", QStringLiteral("A01-26121101")}}),
+         QStringLiteral(" SELECT JOB_DATE, MACH_CODE, DAY_GUBUN, ORD_SERL, LOT_NO, THIS_COUNT, IPT_CODE, "
+                        "INS_SCODE, WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = 'A01-26121101' "),
+         true},
+        {"order state",
+         cat::orderState().bind({{u"machine", m},
+                                 {u"po", QStringLiteral("PO1")},
+                                 {u"com", QStringLiteral("0001")},
+                                 {u"wsSerl", QStringLiteral("1")},
+                                 {u"nameNo", QStringLiteral("1")},
+                                 {u"smpNo", QString()},
+                                 {u"bodyGubun", QString()}}),
+         QStringLiteral(" SELECT IPT_CODE, LOT_NO, WORK_ID, HIDE_YN FROM MK_ROLL_ORDER  WHERE MACH_CODE = "
+                        "'M0301' AND PO_NO = 'PO1' AND COM_CODE = '0001'  AND WS_SERL = 1 AND NAME_NO = 1 AND "
+                        "SMP_NO = ''  AND BODY_GUBUN = '' "),
+         true},
+        {"stored memo",
+         cat::storedMemo().bind({{u"po", QStringLiteral("PO1")},
+                                 {u"com", QStringLiteral("0001")},
+                                 {u"wsSerl", QStringLiteral("1")},
+                                 {u"step", QStringLiteral("2")}}),
+         QStringLiteral(" SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO1' AND COM_CODE = '0001' AND "
+                        "WS_SERL = '1' AND STEP = 2 "),
+         true},
     };
 }
 

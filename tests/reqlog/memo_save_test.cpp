@@ -1,6 +1,10 @@
 // Saving the memos typed into the requirement grid, on the real engine.
 #include "reqlog/memo_save.h"
 #include "reqlog_fixture.h"
+#include "support/log_capture.h"
+
+#include <QFile>
+#include <QSqlQuery>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -181,3 +185,90 @@ TEST_F(MemoSave, StepThatIsNotANumberRollsBackWithTheStandardMessage) {
 }
 
 } // namespace
+
+// A memo save whose commit lost its answer is never sent again: the memos read back decide what the operator
+// is told. Found stored, the marks are cleared as after a save; otherwise they stay, so nothing typed is
+// lost.
+TEST_F(MemoSave, ACommitWhoseAnswerWasLostIsDecidedByTheStoredMemos) {
+    enum Way { Committed, NotCommitted, CannotCheck };
+    const struct Case {
+        Way way;
+        MessageBox told;
+        const char* stored;
+        int marksLeft;
+    } cases[] = {
+        {Committed,
+         {QStringLiteral("저장완료"), QStringLiteral("서버 연결이 끊어졌으나 메모는 저장되었습니다."),
+          BoxIcon::None, BoxButtons::Ok},
+         "4번 보류",
+         0},
+        {NotCommitted,
+         {QStringLiteral("저장실패"),
+          QStringLiteral("서버 연결이 끊어져 메모가 저장되지 않았습니다. 다시 저장하여 주십시오."),
+          BoxIcon::None, BoxButtons::Ok},
+         "old",
+         1},
+        {CannotCheck,
+         {QStringLiteral("저장확인"),
+          QStringLiteral(
+              "서버 연결이 끊어져 메모의 저장 여부를 확인할 수 없습니다. 연결이 돌아오면 다시 조회하여 "
+              "확인하여 주십시오."),
+          BoxIcon::None, BoxButtons::Ok},
+         "old",
+         1},
+    };
+    fiveSteps();
+    const QString file = dir.filePath(QStringLiteral("plant.db"));
+    const auto storedMemo = [&] {
+        ConnectionProvider other(provider->options());
+        EXPECT_TRUE(other.Open());
+        QSqlQuery q(other.Connection());
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = 'PO-1' AND STEP = 4")) &&
+            q.next());
+        return q.value(0).toString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told.text.toStdString());
+        exec(QStringLiteral("UPDATE MK_WS_STYLE SET SOYO_MEMO = 'old'"));
+        rg.editMemo(rowOfStep(4), QStringLiteral("4번 보류"));
+        messages.clear();
+        sent.clear();
+        bool away = false;
+        db.beforeCommit = [&] {
+            QSqlQuery q(provider->Connection());
+            if (c.way == Committed) {
+                ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+            }
+            q.finish();
+            provider->Connection().close();
+            if (c.way != CannotCheck) return;
+            db.statementObserver = [&](const QString& s) {
+                sent << s;
+                if (!away) {
+                    ASSERT_TRUE(QFile::rename(file, file + u".away"));
+                    away = true;
+                }
+            };
+        };
+        LogCapture log;
+        saveMarkedMemos(rg, db, messages);
+        db.beforeCommit = nullptr;
+        db.statementObserver = [this](const QString& s) { sent << s; };
+        if (away) {
+            ASSERT_TRUE(QFile::rename(file + u".away", file));
+        }
+        EXPECT_EQ(sent.filter(QStringLiteral("UPDATE")).size(), 1) << "the memo is sent once";
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.last(), c.told) << messages.last().text.toStdString();
+        EXPECT_EQ(storedMemo(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(rg.markedCount(), c.marksLeft);
+        EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("memo save after the lost connection")}))
+            << log.all().toStdString();
+        if (c.way == CannotCheck) {
+            EXPECT_TRUE(
+                log.has("rollterm.db", {QStringLiteral("written:"), QStringLiteral("SOYO_MEMO '4번 보류'")}))
+                << log.all().toStdString();
+        }
+    }
+}

@@ -32,6 +32,15 @@ void TerminalFixture::startWindow() {
     f->Timer1_Timer(); // the first tick after activation refreshes the clock and shows the start panel
 }
 
+void TerminalFixture::startOther(OtherTerminal& t, ConnectionProvider& connection) {
+    TerminalServices s{clock, t.messages, connection, measurer, settings, t.labels};
+    s.localAddress = [this] { return address; };
+    t.window = std::make_unique<FRMFAC>(s);
+    t.window->Form_Load();
+    t.window->Form_Activate();
+    t.window->Timer1_Timer();
+}
+
 void TerminalFixture::sql(const QString& statement) {
     ASSERT_TRUE(fixtureDb.Execute(statement)) << statement.toStdString() << "\n"
                                               << fixtureDb.lastError().toStdString();

@@ -84,6 +84,15 @@ class TerminalFixture : public ::testing::Test {
     // Recreates the window (after fixture data changed settings, for example the address).
     void startWindow();
 
+    // Another terminal on the same plant: its own connection, window, boxes and label texts.
+    struct OtherTerminal {
+        RollLabelFields labels;
+        RecordingMessages messages;
+        std::unique_ptr<FRMFAC> window;
+    };
+    // Starts `t`'s window on `connection`, with this fixture's clock, settings and address.
+    void startOther(OtherTerminal& t, ConnectionProvider& connection);
+
     QTemporaryDir dir;
     TestClock clock{QDateTime(QDate(2026, 12, 11), QTime(10, 0))};
     RecordingMessages messages;

@@ -171,14 +171,11 @@ TEST_F(WriteFailure, TwoTerminalsOnOneMachineNeverStoreOneNumberTwice) {
     // Terminal B: its own connection to the same plant file, its own window and label texts.
     auto providerB = std::make_unique<ConnectionProvider>(provider->options());
     ASSERT_TRUE(providerB->Open());
-    RollLabelFields labelsB;
-    RecordingMessages messagesB;
-    TerminalServices s{clock, messagesB, *providerB, measurer, settings, labelsB};
-    s.localAddress = [this] { return address; };
-    FRMFAC b(s);
-    b.Form_Load();
-    b.Form_Activate();
-    b.Timer1_Timer();
+    OtherTerminal other;
+    startOther(other, *providerB);
+    FRMFAC& b = *other.window;
+    RollLabelFields& labelsB = other.labels;
+    RecordingMessages& messagesB = other.messages;
     auto takeUpOn = [&](FRMFAC& t, RecordingMessages& m, int slot) {
         t.BTN_S_Click(1);
         for (int i = 1; i <= 60; ++i)
