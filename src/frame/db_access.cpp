@@ -228,6 +228,8 @@ bool ConnectionProvider::Open() {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     }
     cache_.reset();
+    socket_.reset();
+    const DriverSocket::Sockets before = odbc ? DriverSocket::tcpSockets() : DriverSocket::Sockets{};
     if (!db.open()) {
         lastError_ = masked(db.lastError().text());
         qCWarning(lcDb).noquote() << "cannot open the plant database" << describeConnection() << ":"
@@ -236,6 +238,8 @@ bool ConnectionProvider::Open() {
     }
     lost_ = false;
     everOpened_ = true;
+    if (odbc)
+        socket_ = DriverSocket::openedSince(before, options_.dataSource.isEmpty() ? uint16_t(options_.port) : 0);
     rememberPlantFile();
     qCDebug(lcDb).noquote() << "plant database open:" << describeConnection();
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
@@ -281,7 +285,13 @@ QString ConnectionProvider::masked(const QString& text) const {
 }
 
 void ConnectionProvider::markLost(const QString& reason) {
-    if (!lost_) qCWarning(lcDb).noquote() << "connection to the plant database lost:" << masked(reason);
+    if (!lost_) {
+        qCWarning(lcDb).noquote() << "connection to the plant database lost:" << masked(reason);
+        // Where the driver's socket is known its close becomes a reset; elsewhere the ledger of rolls in doubt
+        // covers whatever may still arrive.
+        if (socket_ && socket_->resetOnClose())
+            qCInfo(lcDb).noquote() << "the connection given up is reset when it closes";
+    }
     lost_ = true;
 }
 
@@ -293,6 +303,7 @@ bool ConnectionProvider::reopenIfLost() {
         QSqlDatabase db = Connection();
         if (db.isValid()) db.close();
     }
+    socket_.reset();
     try {
         if (!Open()) return false;
     } catch (const AppError& e) {
@@ -389,6 +400,13 @@ DbStatus DbAccess::Run(const BoundStatement& statement) {
     return Done{};
 }
 
+bool DbAccess::lastFailureLockTimeout() const {
+    if (lastLost_) return false;
+    const QStringList numbers = lastServerErrors_.split(u';');
+    return std::any_of(numbers.begin(), numbers.end(),
+                       [](const QString& n) { return n.trimmed() == u"1222"; });
+}
+
 DbError DbAccess::lastFailure() const {
     return {lastLost_ ? DbErrorKind::LostLink : DbErrorKind::Refused, lastError_, lastBadValue_};
 }
@@ -423,6 +441,7 @@ bool DbAccess::runBound(const BoundStatement& statement, bool rows) {
 
 bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
     lastBadValue_.clear();
+    lastServerErrors_.clear();
     if (provider().statementCache()) {
         if (!connectionReady(sql)) return false;
         StatementCache* cache = provider().statementCache();
@@ -447,6 +466,7 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
     if (rows) q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        lastServerErrors_ = q.lastError().nativeErrorCode();
         return fail(what, q.lastError().text(),
                     isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
@@ -467,6 +487,7 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
     if (q.lastError().isValid()) {
         rows_.clear();
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        lastServerErrors_ = q.lastError().nativeErrorCode();
         return fail(what, q.lastError().text(),
                     isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }

@@ -29,9 +29,11 @@ DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber) {
     return stored;
 }
 
-DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
-    const DbStatus read = db.Query(statements::storedRoll().bind({{u"rollNumber", roll.rollNumber}}));
-    if (!read) return read.error();
+namespace {
+
+// Whether the open result's first row carries every value this terminal wrote for `roll`; closes the result.
+// No row: false.
+bool rowCarriesRoll(DbAccess& db, const RollRecord& roll) {
     if (db.IsEof()) {
         db.CloseRecordset();
         return false;
@@ -64,6 +66,40 @@ DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
                                         << "is stored with other values (" << differing.join(u", ")
                                         << "): another terminal's roll, not this one";
     return differing.isEmpty();
+}
+
+} // namespace
+
+DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
+    const DbStatus read = db.Query(statements::storedRoll().bind({{u"rollNumber", roll.rollNumber}}));
+    if (!read) return read.error();
+    return rowCarriesRoll(db, roll);
+}
+
+DbResult<RollFate> rollFateByLockingRead(DbAccess& db, const RollRecord& roll, int lockTimeoutMs) {
+    // Why the answer is sound: the terminal sent COMMIT only after the server had answered the roll's INSERT,
+    // so from that INSERT on, the old session's transaction holds the row's key lock, and it holds it until
+    // that transaction commits or is rolled back (by the terminal, or by the server when it ends the session
+    // of a peer gone). A read under a lock (not from row versions) is granted only once that lock is gone:
+    // then the old transaction has ended for good, and what the row holds is final. Refused within the short
+    // lock timeout (error 1222), the old session still holds the row: nothing is decided, and the operator is
+    // never held for longer than that timeout. Another session's open write of the same number (another
+    // terminal saving) answers 1222 the same way and is decided later.
+    const DbStatus bound = db.Run(statements::lockTimeout().bind({{u"ms", QString::number(lockTimeoutMs)}}));
+    if (!bound) return bound.error();
+    const DbStatus read = db.Query(statements::storedRollLocked().bind({{u"rollNumber", roll.rollNumber}}));
+    const bool held = !read && db.lastFailureLockTimeout();
+    const bool stored = read && rowCarriesRoll(db, roll);
+    // The session's lock timeout back to the server's default (wait for a lock without bound), so that the
+    // plant's other statements on this connection wait as they always have.
+    const DbStatus reset = db.Run(statements::lockTimeout().bind({{u"ms", QStringLiteral("-1")}}));
+    if (!read && !held) return read.error();
+    if (!reset && db.connectionProvider())
+        // A session left with the short bound is given up: the next statement runs on a new one.
+        db.connectionProvider()->markLost(QStringLiteral("the lock timeout could not be set back: ") +
+                                          reset.error().reason);
+    if (held) return RollFate::StillHeld;
+    return stored ? RollFate::Stored : RollFate::NotStored;
 }
 
 DbResult<RollStored> storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll) {

@@ -45,6 +45,7 @@ QString FRMFAC::ShiftCode() const {
 
 void FRMFAC::Timer1_Timer() {
     if (WorkInProgress == 0) IdleMilliseconds += view_.Timer1->intervalMs;
+    SettleRollsInDoubtWhenIdle();
     if (IdleMilliseconds < 60000) return;
     UpdateShiftClock();
     view_.LBLWEIGHT->caption = QStringLiteral("0.0");
