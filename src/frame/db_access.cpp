@@ -238,8 +238,16 @@ bool ConnectionProvider::Open() {
     }
     lost_ = false;
     everOpened_ = true;
-    if (odbc)
+    if (odbc) {
+        // The connection's socket closes with a reset, whoever closes it: the terminal giving it up, or the
+        // driver itself once it holds it for dead (FreeTDS closes it at once after a timeout). A reset makes
+        // the kernel drop what it still holds to send, so a COMMIT still queued on a connection given up (a link
+        // that drops packets) never reaches the server later. Where the socket cannot be told (another socket
+        // opened at the same moment), the ledger of rolls in doubt covers what may still arrive.
         socket_ = DriverSocket::openedSince(before, options_.dataSource.isEmpty() ? uint16_t(options_.port) : 0);
+        if (!socket_ || !socket_->resetOnClose())
+            qCDebug(lcDb).noquote() << "the connection's socket was not found; it closes in the ordinary way";
+    }
     rememberPlantFile();
     qCDebug(lcDb).noquote() << "plant database open:" << describeConnection();
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
@@ -285,13 +293,7 @@ QString ConnectionProvider::masked(const QString& text) const {
 }
 
 void ConnectionProvider::markLost(const QString& reason) {
-    if (!lost_) {
-        qCWarning(lcDb).noquote() << "connection to the plant database lost:" << masked(reason);
-        // Where the driver's socket is known its close becomes a reset; elsewhere the ledger of rolls in doubt
-        // covers whatever may still arrive.
-        if (socket_ && socket_->resetOnClose())
-            qCInfo(lcDb).noquote() << "the connection given up is reset when it closes";
-    }
+    if (!lost_) qCWarning(lcDb).noquote() << "connection to the plant database lost:" << masked(reason);
     lost_ = true;
 }
 

@@ -75,9 +75,9 @@ class ConnectionProvider {
     // Before a statement: reopens the connection when it was found lost or is closed (logged). False when it
     // cannot be reopened; lastError() says why.
     bool reopenIfLost();
-    // A statement failed because the link to the server is gone: the next statement reopens it first. The
-    // connection given up is closed with a reset, so that nothing still queued on it (a COMMIT the kernel is
-    // still trying to deliver) can reach the server later.
+    // A statement failed because the link to the server is gone: the next statement reopens it first. (Over
+    // ODBC the connection's socket closes with a reset, so that nothing still queued on it, a COMMIT the kernel
+    // is still trying to deliver, can reach the server later.)
     void markLost(const QString& reason);
     bool isLost() const { return lost_; }
     // Embedded engine: whether the plant file at its path is still the file the connection has open. A file
@@ -118,8 +118,7 @@ class ConnectionProvider {
         unsigned long long device = 0, inode = 0;
     };
     std::optional<FileIdentity> openFile_;
-    // The ODBC connection's TCP socket, reset when the connection is given up (none: not found, or the
-    // embedded engine).
+    // The ODBC connection's TCP socket, set to close with a reset (none: not found, or the embedded engine).
     std::optional<DriverSocket> socket_;
     std::unique_ptr<StatementTranslator> translator_;
     std::unique_ptr<StatementCache> cache_;

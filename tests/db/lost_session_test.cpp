@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -56,11 +57,11 @@ class RowLocksOverFreeTds : public ::testing::TestWithParam<const char*> {
         server = std::make_unique<TdsTestServer>(s);
         port = server->start();
     }
-    std::unique_ptr<ConnectionProvider> connect(uint16_t to, DbAccess& access) {
+    std::unique_ptr<ConnectionProvider> connect(uint16_t to, DbAccess& access, int statementBoundSeconds = 10) {
         DatabaseOptions o;
         o.driver = QStringLiteral("odbc");
         o.port = to;
-        o.statementTimeoutSeconds = 10;
+        o.statementTimeoutSeconds = statementBoundSeconds;
         o.tdsVersion = QString::fromLatin1(GetParam());
         auto p = std::make_unique<ConnectionProvider>(o);
         p->Server = QStringLiteral("127.0.0.1");
@@ -211,23 +212,38 @@ std::map<uint16_t, QString> clientSocketsTo(uint16_t port) {
     return out;
 }
 
-// A connection the terminal gives up is reset: its socket is gone at once, with nothing left for the kernel to
-// deliver (an orderly close would leave it closing, delivering what it still holds, then in TIME_WAIT).
+// A connection given up is reset, whoever closes it (the terminal giving it up, or FreeTDS itself once a
+// statement timed out on a link that stopped answering): its socket is gone at once, with nothing left for the
+// kernel to deliver (an orderly close would leave it closing, delivering what it still holds, then in TIME_WAIT).
 TEST_P(RowLocksOverFreeTds, AConnectionGivenUpIsResetSoNothingQueuedOnItArrivesLater) {
     startServer(0);
+    LinkRelay relay(port);
+    const uint16_t relayPort = relay.start();
     DbAccess db;
-    const auto p = connect(port, db);
-    ASSERT_EQ(rows(db, QStringLiteral("SELECT 1")), Rows{{QStringLiteral("1")}});
-    const std::map<uint16_t, QString> before = clientSocketsTo(port);
-    ASSERT_EQ(before.size(), 1u);
-    const uint16_t givenUp = before.begin()->first;
-
-    p->markLost(QStringLiteral("given up by the test"));
-    ASSERT_EQ(rows(db, QStringLiteral("SELECT 2")), Rows{{QStringLiteral("2")}}) << "reopened";
-    QThread::msleep(200);
-    const std::map<uint16_t, QString> after = clientSocketsTo(port);
-    EXPECT_EQ(after.count(givenUp), 0u) << "the given-up socket lingers in state " << after.at(givenUp).toStdString();
-    EXPECT_EQ(after.size(), 1u) << "one connection, the new one";
+    const auto p = connect(relayPort, db, 2);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"given up by the terminal", [&] { p->markLost(QStringLiteral("given up by the test")); }},
+        {"closed by the driver after a timeout",
+         [&] {
+             relay.setMode(Direction::Down, Mode::Hold);
+             EXPECT_FALSE(db.OpenRecordset(QStringLiteral("SELECT 3"), 1, 3));
+             relay.setMode(Direction::Down, Mode::Pass);
+         }},
+    };
+    for (const auto& [how, giveUp] : ways) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(rows(db, QStringLiteral("SELECT 1")), Rows{{QStringLiteral("1")}});
+        const std::map<uint16_t, QString> before = clientSocketsTo(relayPort);
+        ASSERT_EQ(before.size(), 1u);
+        const uint16_t givenUp = before.begin()->first;
+        giveUp();
+        ASSERT_EQ(rows(db, QStringLiteral("SELECT 2")), Rows{{QStringLiteral("2")}}) << "reopened";
+        QThread::msleep(200);
+        const std::map<uint16_t, QString> after = clientSocketsTo(relayPort);
+        EXPECT_EQ(after.count(givenUp), 0u)
+            << "the given-up socket lingers in state " << after.at(givenUp).toStdString();
+        EXPECT_EQ(after.size(), 1u) << "one connection, the new one";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tds, RowLocksOverFreeTds, ::testing::Values("7.4", "7.0"),

@@ -249,6 +249,41 @@ TEST_P(DoubtRoad, ARollWhoseOldSessionIsDroppedByTheKeepAliveIsToBeEnteredAgain)
     expectEveryRollAccountedFor();
 }
 
+// The link lost under the INSERT itself (its answer never comes back, the statement bound runs out): the old
+// session holds the inserted row, but the terminal never sent it a COMMIT, so it can only end in a rollback.
+// The roll is plainly not saved: the save's failure box, nothing in the ledger, no label. Entered again, it is
+// stored once with one label (once the old session is gone and its row with it).
+TEST_P(DoubtRoad, ALinkLostUnderTheInsertItselfIsNotSavedAndNeverInDoubt) {
+    f->terminalDb()->statementObserver = [this](const QString& st) {
+        statements << st;
+        if (st.startsWith(u"INSERT INTO MK_DAYMAKE") && sent(QStringLiteral("INSERT INTO MK_DAYMAKE")) == 0)
+            relay->setMode(Direction::Down, Mode::Hold);
+    };
+    saveRoll();
+    relay->setMode(Direction::Down, Mode::Pass);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.last().text.contains(u"Could not be saved. Please try again."))
+        << messages.last().text.toStdString();
+    EXPECT_EQ(doubts->count(), 0) << "never in doubt";
+    EXPECT_FALSE(v().PICDOUBT->visible);
+    EXPECT_EQ(labelFiles(), 0);
+    EXPECT_EQ(sent(QStringLiteral("INSERT INTO MK_DAYMAKE")), 1) << "the INSERT reached the server";
+    EXPECT_EQ(sent(QStringLiteral("COMMIT TRANSACTION")), 0) << "no COMMIT ever followed it";
+
+    ASSERT_TRUE(serverDroppedASession(3 * kKeepAliveMs));
+    EXPECT_EQ(storedRows(), 0) << "the old session was rolled back";
+    messages.clear();
+    chooseMachine();
+    takeUp(1);
+    messages.clear();
+    v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+    f->BTNSAVE_Click();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    EXPECT_EQ(storedRows(), 1);
+    EXPECT_EQ(labelFiles(), 1);
+    EXPECT_EQ(doubts->count(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(TdsVersions, DoubtRoad, ::testing::Values("7.0", "7.4"), [](const auto& info) {
     return std::string("tds") + (info.param[2] == '0' ? "70" : "74");
 });
