@@ -105,14 +105,17 @@ class DoubtRoad : public AfterRoll, public ::testing::WithParamInterface<const c
         }
         EXPECT_EQ(sent(QStringLiteral("INSERT INTO MK_DAYMAKE")), 1) << "the roll is sent once";
     }
+    // Exactly one box since the last clear, and it says `text`.
+    void expectOneBoxSaying(const QString& text) {
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.last().title, QStringLiteral("Save"));
+        EXPECT_TRUE(messages.last().text.contains(text)) << messages.last().text.toStdString();
+    }
     // The save's own box when the roll went into the ledger.
     void expectKeptInDoubt() {
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_TRUE(messages.last().text.contains(
-            u"The server connection was lost: could not check whether roll " + kRoll +
-            u" was saved. The terminal keeps this roll and will settle it once the connection is back. Do "
-            u"not enter it again."))
-            << messages.last().text.toStdString();
+        expectOneBoxSaying(u"The server connection was lost: could not check whether roll " + kRoll +
+                           u" was saved. The terminal keeps this roll and will settle it once the connection is "
+                           u"back. Do not enter it again.");
         EXPECT_EQ(doubts->count(), 1);
         EXPECT_TRUE(v().PICDOUBT->visible);
         EXPECT_EQ(labelFiles(), 0);
@@ -187,12 +190,8 @@ TEST_P(DoubtRoad, ALateCommitEndsInTheLedgerAndIsSettledWithItsLabel) {
             EXPECT_TRUE(v().PICDOUBT->visible) << "the ledger survives the restart";
         }
         idleFor(20000);
-        ASSERT_EQ(messages.shown.size(), 1u);
-        EXPECT_EQ(messages.last().title, QStringLiteral("Save"));
-        EXPECT_TRUE(messages.last().text.contains(u"Roll " + kRoll +
-                                                  u", kept since the server connection was lost, was saved. "
-                                                  u"Its label prints now."))
-            << messages.last().text.toStdString();
+        expectOneBoxSaying(u"Roll " + kRoll +
+                           u", kept since the server connection was lost, was saved. Its label prints now.");
         EXPECT_EQ(labelFiles(), 1);
         EXPECT_EQ(doubts->count(), 0);
         EXPECT_FALSE(v().PICDOUBT->visible);
@@ -236,12 +235,9 @@ TEST_P(DoubtRoad, ARollWhoseOldSessionIsDroppedByTheKeepAliveIsToBeEnteredAgain)
 
     ASSERT_TRUE(serverDroppedASession(3 * kKeepAliveMs));
     idleFor(20000);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.last().text.contains(
-        u"Roll " + kRoll +
-        u" (machine M12, lot L-01, 12.4 kg), kept since the server connection was lost, was not saved. Please "
-        u"enter this roll again."))
-        << messages.last().text.toStdString();
+    expectOneBoxSaying(u"Roll " + kRoll +
+                       u" (machine M12, lot L-01, 12.4 kg), kept since the server connection was lost, was not "
+                       u"saved. Please enter this roll again.");
     EXPECT_EQ(doubts->count(), 0);
     EXPECT_FALSE(v().PICDOUBT->visible);
     EXPECT_EQ(labelFiles(), 0);
@@ -261,9 +257,7 @@ TEST_P(DoubtRoad, ALinkLostUnderTheInsertItselfIsNotSavedAndNeverInDoubt) {
     };
     saveRoll();
     relay->setMode(Direction::Down, Mode::Pass);
-    ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.last().text.contains(u"Could not be saved. Please try again."))
-        << messages.last().text.toStdString();
+    expectOneBoxSaying(QStringLiteral("Could not be saved. Please try again."));
     EXPECT_EQ(doubts->count(), 0) << "never in doubt";
     EXPECT_FALSE(v().PICDOUBT->visible);
     EXPECT_EQ(labelFiles(), 0);
