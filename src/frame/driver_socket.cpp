@@ -12,7 +12,7 @@ namespace rollterm {
 namespace {
 
 std::optional<unsigned long long> socketInode(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return std::nullopt;
     return static_cast<unsigned long long>(st.st_ino);
 }

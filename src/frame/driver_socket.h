@@ -1,9 +1,9 @@
 #pragma once
 // The TCP socket under a connection of the ODBC driver, which the driver does not hand out: found among the
-// process's open descriptors as the one the connection's login opened to the server. Its close is made a reset
-// instead of an orderly close: when the connection is given up (its link lost, a commit without an answer) the
-// kernel then drops whatever it still holds to send on it (a COMMIT retransmitted into a link that drops
-// packets) instead of delivering it once the link is back.
+// process's open descriptors as the one the connection's login opened to the server. Its close is made a
+// reset instead of an orderly close: when the connection is given up (its link lost, a commit without an
+// answer) the kernel then drops whatever it still holds to send on it (a COMMIT retransmitted into a link
+// that drops packets) instead of delivering it once the link is back.
 
 #include <cstdint>
 #include <map>

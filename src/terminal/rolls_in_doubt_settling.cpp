@@ -4,8 +4,8 @@
 // ever sent again by the terminal itself: a roll not stored is entered again by the operator.
 //
 // Tries run from the window's timer, only while the start panel is idle (no tap for a few seconds, nothing in
-// progress), so a box never comes up in the middle of an operator's entry; each try holds the panel for at most
-// the short lock timeout per roll (plus the round trips), never for the server's keep-alive period.
+// progress), so a box never comes up in the middle of an operator's entry; each try holds the panel for at
+// most the short lock timeout per roll (plus the round trips), never for the server's keep-alive period.
 
 #include "terminal/frmfac.h"
 
@@ -62,8 +62,8 @@ void FRMFAC::SettleRollsInDoubt() {
             const DbResult<RollFate> fate = rollFateByLockingRead(*TerminalDb, r, kDoubtLockTimeoutMs);
             if (!fate) {
                 // The link is still down (or the server refused the read): every roll waits for a later try.
-                qCWarning(lcTerminal).noquote() << "roll in doubt" << r.rollNumber
-                                                << "could not be read now:" << fate.error().reason;
+                qCWarning(lcTerminal).noquote()
+                    << "roll in doubt" << r.rollNumber << "could not be read now:" << fate.error().reason;
                 SettleWaitMs = kSettleAfterLinkDownMs;
                 break;
             }
@@ -74,12 +74,13 @@ void FRMFAC::SettleRollsInDoubt() {
             }
             const bool stored = *fate == RollFate::Stored;
             // A stored roll goes into the label ledger before it leaves this one, so that it is in one of the
-            // two whatever happens next (a power cut, a printer fault): never a stored roll without a label or
-            // an entry.
+            // two whatever happens next (a power cut, a printer fault): never a stored roll without a label
+            // or an entry.
             if (stored && s_.labelLedger) s_.labelLedger->add(r.rollNumber);
             if (!s_.rollsInDoubt->remove(r.rollNumber)) {
                 qCCritical(lcTerminal).noquote()
-                    << "roll in doubt" << r.rollNumber << "is settled as" << (stored ? "stored" : "not stored")
+                    << "roll in doubt" << r.rollNumber << "is settled as"
+                    << (stored ? "stored" : "not stored")
                     << "but could not leave the ledger; it is settled again later";
                 break;
             }
@@ -87,14 +88,15 @@ void FRMFAC::SettleRollsInDoubt() {
                                             << "settled:" << (stored ? "stored" : "not stored");
             RefreshRollsInDoubt();
             if (stored) {
-                s_.messages.ok(QStringLiteral("Save"),
-                               texts::bilingual(QStringLiteral("서버 연결이 끊어졌던 단번 ") + r.rollNumber +
-                                                    QStringLiteral(" 은(는) 저장되어 있습니다. 라벨을 "
-                                                                   "출력합니다.     "),
-                                                QStringLiteral("Roll ") + r.rollNumber +
-                                                    QStringLiteral(", kept since the server connection was "
-                                                                   "lost, was saved. Its label prints now.     ")),
-                               BoxIcon::Information);
+                s_.messages.ok(
+                    QStringLiteral("Save"),
+                    texts::bilingual(QStringLiteral("서버 연결이 끊어졌던 단번 ") + r.rollNumber +
+                                         QStringLiteral(" 은(는) 저장되어 있습니다. 라벨을 "
+                                                        "출력합니다.     "),
+                                     QStringLiteral("Roll ") + r.rollNumber +
+                                         QStringLiteral(", kept since the server connection was "
+                                                        "lost, was saved. Its label prints now.     ")),
+                    BoxIcon::Information);
                 RollLabelRow row;
                 if (lookUpRollLabel(*TerminalDb, r.rollNumber, &row) == RollLookup::Found) {
                     fillLabelFields(s_.labelFields, r.rollNumber, row);
@@ -106,11 +108,13 @@ void FRMFAC::SettleRollsInDoubt() {
                 s_.messages.ok(
                     QStringLiteral("Save"),
                     texts::bilingual(
-                        QStringLiteral("서버 연결이 끊어졌던 단번 %1 (호기 %2, LOT %3, %4 kg) 은(는) 저장되지 "
-                                       "않았습니다. 이 롤을 다시 입력하여 주십시오.     ")
+                        QStringLiteral(
+                            "서버 연결이 끊어졌던 단번 %1 (호기 %2, LOT %3, %4 kg) 은(는) 저장되지 "
+                            "않았습니다. 이 롤을 다시 입력하여 주십시오.     ")
                             .arg(r.rollNumber, r.machineCode, r.lotNumber, formatShortest(r.billedWeight)),
-                        QStringLiteral("Roll %1 (machine %2, lot %3, %4 kg), kept since the server connection "
-                                       "was lost, was not saved. Please enter this roll again.     ")
+                        QStringLiteral(
+                            "Roll %1 (machine %2, lot %3, %4 kg), kept since the server connection "
+                            "was lost, was not saved. Please enter this roll again.     ")
                             .arg(r.rollNumber, r.machineCode, r.lotNumber, formatShortest(r.billedWeight))),
                     BoxIcon::Warning);
             }

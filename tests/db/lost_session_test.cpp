@@ -35,7 +35,8 @@ const QString odbcFolder = useOwnOdbcConfiguration();
 using Rows = std::vector<QStringList>;
 
 const QString kInsert = QStringLiteral(
-    "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, WEIGHT, "
+    "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, THIS_COUNT, "
+    "WEIGHT, "
     "REAL_KG, IPT_CODE, MANAGER, INS_DATE, INS_SCODE) VALUES ('2026/12/11', 'M0301', 1, 'D', 'A01-26121150', "
     "'L-150', 24, 1500, 20, 19.9, '01', 'E001', GETDATE(), 'E001')");
 const QString kLockedRead =
@@ -57,7 +58,8 @@ class RowLocksOverFreeTds : public ::testing::TestWithParam<const char*> {
         server = std::make_unique<TdsTestServer>(s);
         port = server->start();
     }
-    std::unique_ptr<ConnectionProvider> connect(uint16_t to, DbAccess& access, int statementBoundSeconds = 10) {
+    std::unique_ptr<ConnectionProvider> connect(uint16_t to, DbAccess& access,
+                                                int statementBoundSeconds = 10) {
         DatabaseOptions o;
         o.driver = QStringLiteral("odbc");
         o.port = to;
@@ -122,8 +124,8 @@ TEST_P(RowLocksOverFreeTds, AnOpenWriteHoldsItsRowsAgainstALockingReadOnly) {
     const auto h = connect(port, holder);
     const auto r = connect(port, reader);
     ASSERT_TRUE(reader.Execute(QStringLiteral("SET LOCK_TIMEOUT 300")));
-    const QString otherRoll =
-        QStringLiteral("SELECT LOT_NO FROM MK_DAYMAKE WITH (READCOMMITTEDLOCK) WHERE ROLL_NUM = 'A01-26121101'");
+    const QString otherRoll = QStringLiteral(
+        "SELECT LOT_NO FROM MK_DAYMAKE WITH (READCOMMITTEDLOCK) WHERE ROLL_NUM = 'A01-26121101'");
     const Rows otherRollBefore = rows(reader, otherRoll);
     ASSERT_EQ(otherRollBefore, Rows{{QStringLiteral("L-100")}});
 
@@ -169,8 +171,8 @@ TEST_P(RowLocksOverFreeTds, AnOpenWriteHoldsItsRowsAgainstALockingReadOnly) {
 }
 
 // The holder's client vanishes (the relay cuts its link) in the middle of its transaction: the server keeps
-// the session, its transaction and its rows for the keep-alive period, then rolls it back. A link that is only
-// held (no byte passes, but TCP still answers) never looks gone.
+// the session, its transaction and its rows for the keep-alive period, then rolls it back. A link that is
+// only held (no byte passes, but TCP still answers) never looks gone.
 TEST_P(RowLocksOverFreeTds, AVanishedClientsRowsAreHeldForTheKeepAlivePeriodThenRolledBack) {
     startServer(1500);
     LinkRelay relay(port);
@@ -213,8 +215,9 @@ std::map<uint16_t, QString> clientSocketsTo(uint16_t port) {
 }
 
 // A connection given up is reset, whoever closes it (the terminal giving it up, or FreeTDS itself once a
-// statement timed out on a link that stopped answering): its socket is gone at once, with nothing left for the
-// kernel to deliver (an orderly close would leave it closing, delivering what it still holds, then in TIME_WAIT).
+// statement timed out on a link that stopped answering): its socket is gone at once, with nothing left for
+// the kernel to deliver (an orderly close would leave it closing, delivering what it still holds, then in
+// TIME_WAIT).
 TEST_P(RowLocksOverFreeTds, AConnectionGivenUpIsResetSoNothingQueuedOnItArrivesLater) {
     startServer(0);
     LinkRelay relay(port);

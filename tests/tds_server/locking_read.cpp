@@ -109,7 +109,8 @@ std::vector<HeldRow> heldRowsOf(sqlite3* db, const std::vector<WrittenRow>& writ
     return rows;
 }
 
-bool readTouches(sqlite3* db, const QString& table, const QString& probeSql, const std::vector<HeldRow>& held) {
+bool readTouches(sqlite3* db, const QString& table, const QString& probeSql,
+                 const std::vector<HeldRow>& held) {
     const QString probe = QLatin1String(kLockProbeTable);
     // The probe table has the table's columns; its text columns compare as the schema's do (RTRIM, which the
     // server's connections redefine to ignore case).

@@ -1,7 +1,7 @@
 #pragma once
 // The server's side of the row locks: which rows a session's write holds (read from its own connection after
-// each write), and whether a read under the `READCOMMITTEDLOCK` hint would touch one of the rows other sessions
-// hold (the read run once more, on the reader's connection, against those rows alone).
+// each write), and whether a read under the `READCOMMITTEDLOCK` hint would touch one of the rows other
+// sessions hold (the read run once more, on the reader's connection, against those rows alone).
 
 #include "row_locks.h"
 
@@ -36,7 +36,8 @@ std::vector<HeldRow> heldRowsOf(sqlite3* db, const std::vector<WrittenRow>& writ
 
 // Whether `probeSql` (a SQLite statement reading the probe table "rollterm_lock_probe") gives a row when the
 // probe holds the held rows as their sessions wrote them and as the reader's snapshot holds them.
-bool readTouches(sqlite3* db, const QString& table, const QString& probeSql, const std::vector<HeldRow>& held);
+bool readTouches(sqlite3* db, const QString& table, const QString& probeSql,
+                 const std::vector<HeldRow>& held);
 
 inline constexpr const char* kLockProbeTable = "rollterm_lock_probe";
 

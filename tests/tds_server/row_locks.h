@@ -30,13 +30,14 @@ class RowLocks {
   public:
     // The rows `session` holds from now on (added to those it held).
     void hold(int session, std::vector<HeldRow> rows);
-    // Everything `session` held is released (a commit, a rollback, the session's end); waiting reads look again.
+    // Everything `session` held is released (a commit, a rollback, the session's end); waiting reads look
+    // again.
     void release(int session);
 
     enum class Wait { Granted, TimedOut, Cancelled };
-    // Waits until no other session holds a row of `table` that `touches` says the read would touch (it is given
-    // the rows other sessions hold there). timeoutMs < 0 waits without bound. `cancelled` is asked every few
-    // milliseconds (a client that sent a cancel, a server that stops).
+    // Waits until no other session holds a row of `table` that `touches` says the read would touch (it is
+    // given the rows other sessions hold there). timeoutMs < 0 waits without bound. `cancelled` is asked
+    // every few milliseconds (a client that sent a cancel, a server that stops).
     Wait waitFor(int session, const QString& table,
                  const std::function<bool(const std::vector<HeldRow>&)>& touches, int timeoutMs,
                  const std::function<bool()>& cancelled);

@@ -1,6 +1,6 @@
 // Rolls in doubt over the production path: the window's connection goes through a link relay the test cuts,
-// FreeTDS and the test TDS server, whose sessions hold the rows they write and outlive a vanished client for a
-// keep-alive period. A save whose commit lost the link goes into the ledger while the old session may still
+// FreeTDS and the test TDS server, whose sessions hold the rows they write and outlive a vanished client for
+// a keep-alive period. A save whose commit lost the link goes into the ledger while the old session may still
 // commit, and the terminal settles it by itself on the idle start panel: a stored roll's label prints once, a
 // roll not stored is to be entered again. Nothing is sent twice; no label without its row, no row without a
 // label or a ledger entry.
@@ -58,8 +58,8 @@ class DoubtRoad : public AfterRoll, public ::testing::WithParamInterface<const c
         labelLedger = waitingLabels.get();
         openLedger();
         labelFolder = dir.filePath(QStringLiteral("labels"));
-        fileLabels = std::make_unique<DirectLabelWindow>(
-            labels, labelBackendFactory(u"file:" + labelFolder), messages, clock, waitingLabels.get());
+        fileLabels = std::make_unique<DirectLabelWindow>(labels, labelBackendFactory(u"file:" + labelFolder),
+                                                         messages, clock, waitingLabels.get());
         labelWindow = fileLabels.get();
         startWindow();
     }
@@ -85,7 +85,9 @@ class DoubtRoad : public AfterRoll, public ::testing::WithParamInterface<const c
         v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
         f->BTNSAVE_Click();
     }
-    int storedRows() { return scalar(u"SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '" + kRoll + u'\'').toInt(); }
+    int storedRows() {
+        return scalar(u"SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '" + kRoll + u'\'').toInt();
+    }
     int sent(const QString& text) const {
         int n = 0;
         for (const QString& b : server->batches())
@@ -113,9 +115,10 @@ class DoubtRoad : public AfterRoll, public ::testing::WithParamInterface<const c
     }
     // The save's own box when the roll went into the ledger.
     void expectKeptInDoubt() {
-        expectOneBoxSaying(u"The server connection was lost: could not check whether roll " + kRoll +
-                           u" was saved. The terminal keeps this roll and will settle it once the connection is "
-                           u"back. Do not enter it again.");
+        expectOneBoxSaying(
+            u"The server connection was lost: could not check whether roll " + kRoll +
+            u" was saved. The terminal keeps this roll and will settle it once the connection is "
+            u"back. Do not enter it again.");
         EXPECT_EQ(doubts->count(), 1);
         EXPECT_TRUE(v().PICDOUBT->visible);
         EXPECT_EQ(labelFiles(), 0);
@@ -142,9 +145,9 @@ class DoubtRoad : public AfterRoll, public ::testing::WithParamInterface<const c
 
 // (e) A late commit: the server takes the commit but stalls before doing it (its log disk, say) past the
 // statement bound. The terminal gives the connection up; its check, a read under a lock, finds the row still
-// held by the old session and keeps the roll in the ledger. The commit then goes through. The terminal settles
-// the roll by itself (never while the operator is entering another roll), prints its label once and tells the
-// operator once; also after a restart in between.
+// held by the old session and keeps the roll in the ledger. The commit then goes through. The terminal
+// settles the roll by itself (never while the operator is entering another roll), prints its label once and
+// tells the operator once; also after a restart in between.
 TEST_P(DoubtRoad, ALateCommitEndsInTheLedgerAndIsSettledWithItsLabel) {
     for (const bool restart : {false, true}) {
         SCOPED_TRACE(restart ? "restarted in between" : "without a restart");
@@ -160,8 +163,8 @@ TEST_P(DoubtRoad, ALateCommitEndsInTheLedgerAndIsSettledWithItsLabel) {
         saveRoll();
         expectKeptInDoubt();
         EXPECT_EQ(storedRows(), 0) << "not committed yet";
-        EXPECT_EQ(sent(QStringLiteral(" FROM MK_DAYMAKE WITH (READCOMMITTEDLOCK) WHERE ROLL_NUM = '") + kRoll),
-                  1)
+        EXPECT_EQ(
+            sent(QStringLiteral(" FROM MK_DAYMAKE WITH (READCOMMITTEDLOCK) WHERE ROLL_NUM = '") + kRoll), 1)
             << "the check reads under a lock";
         EXPECT_EQ(sent(QStringLiteral("SET LOCK_TIMEOUT 500")), 1);
         EXPECT_EQ(sent(QStringLiteral("SET LOCK_TIMEOUT -1")), 1) << "the session's lock timeout is set back";
@@ -205,7 +208,8 @@ TEST_P(DoubtRoad, ALateCommitEndsInTheLedgerAndIsSettledWithItsLabel) {
         server->clearRecords();
         QDir(labelFolder).removeRecursively();
         rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
-        for (const char* table : {"MK_ROLL_ORDER", "MK_DAY_ORDER", "MK_JSTYLE", "MK_WORKSHEET", "MK_WS_PATTERN"})
+        for (const char* table :
+             {"MK_ROLL_ORDER", "MK_DAY_ORDER", "MK_JSTYLE", "MK_WORKSHEET", "MK_WS_PATTERN"})
             rawSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 }
@@ -217,8 +221,8 @@ TEST_P(DoubtRoad, ALateCommitEndsInTheLedgerAndIsSettledWithItsLabel) {
 // it again.
 TEST_P(DoubtRoad, ARollWhoseOldSessionIsDroppedByTheKeepAliveIsToBeEnteredAgain) {
     const QString commit = QStringLiteral("COMMIT TRANSACTION");
-    relay->setModeAt(Direction::Up, QByteArray(reinterpret_cast<const char*>(commit.utf16()), commit.size() * 2),
-                     Mode::Cut);
+    relay->setModeAt(Direction::Up,
+                     QByteArray(reinterpret_cast<const char*>(commit.utf16()), commit.size() * 2), Mode::Cut);
     saveRoll();
     EXPECT_TRUE(relay->markReached(Direction::Up));
     expectKeptInDoubt();
@@ -235,9 +239,10 @@ TEST_P(DoubtRoad, ARollWhoseOldSessionIsDroppedByTheKeepAliveIsToBeEnteredAgain)
 
     ASSERT_TRUE(serverDroppedASession(3 * kKeepAliveMs));
     idleFor(20000);
-    expectOneBoxSaying(u"Roll " + kRoll +
-                       u" (machine M12, lot L-01, 12.4 kg), kept since the server connection was lost, was not "
-                       u"saved. Please enter this roll again.");
+    expectOneBoxSaying(
+        u"Roll " + kRoll +
+        u" (machine M12, lot L-01, 12.4 kg), kept since the server connection was lost, was not "
+        u"saved. Please enter this roll again.");
     EXPECT_EQ(doubts->count(), 0);
     EXPECT_FALSE(v().PICDOUBT->visible);
     EXPECT_EQ(labelFiles(), 0);
@@ -247,8 +252,8 @@ TEST_P(DoubtRoad, ARollWhoseOldSessionIsDroppedByTheKeepAliveIsToBeEnteredAgain)
 
 // The link lost under the INSERT itself (its answer never comes back, the statement bound runs out): the old
 // session holds the inserted row, but the terminal never sent it a COMMIT, so it can only end in a rollback.
-// The roll is plainly not saved: the save's failure box, nothing in the ledger, no label. Entered again, it is
-// stored once with one label (once the old session is gone and its row with it).
+// The roll is plainly not saved: the save's failure box, nothing in the ledger, no label. Entered again, it
+// is stored once with one label (once the old session is gone and its row with it).
 TEST_P(DoubtRoad, ALinkLostUnderTheInsertItselfIsNotSavedAndNeverInDoubt) {
     f->terminalDb()->statementObserver = [this](const QString& st) {
         statements << st;
