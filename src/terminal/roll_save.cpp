@@ -81,6 +81,10 @@ void FRMFAC::BTNSAVE_Click() {
             else if (write.error().isBadValue())
                 s_.messages.show(texts::badValue(QStringLiteral("Save")));
             else if (write.kind() != DbErrorKind::OutcomeUnknown)
+                // Also a link lost before the COMMIT was sent (under the BEGIN or the INSERT itself): the old
+                // session may still hold the inserted row, but without a COMMIT it can only end in a rollback
+                // (the terminal's own, or the server's when it ends the session), so the roll is plainly not
+                // saved and never in doubt.
                 saveFailed(s_.messages);
             backToStartPanel();
             return;
