@@ -282,6 +282,8 @@ bool ConnectionProvider::openHere() {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     }
     cache_.reset();
+    socket_.reset();
+    const DriverSocket::Sockets before = odbc ? DriverSocket::tcpSockets() : DriverSocket::Sockets{};
     if (!db.open()) {
         lastError_ = masked(db.lastError().text());
         // FreeTDS names no reason when the certificate check fails; the likely one is said here.
@@ -295,6 +297,16 @@ bool ConnectionProvider::openHere() {
     lost_ = false;
     everOpened_ = true;
     ++generation_;
+    if (odbc) {
+        // The connection's socket closes with a reset, whoever closes it: the terminal giving it up, or the
+        // driver itself once it holds it for dead (FreeTDS closes it at once after a timeout). A reset makes
+        // the kernel drop what it still holds to send, so a COMMIT still queued on a connection given up (a link
+        // that drops packets) never reaches the server later. Where the socket cannot be told (another socket
+        // opened at the same moment), the ledger of rolls in doubt covers what may still arrive.
+        socket_ = DriverSocket::openedSince(before, options_.dataSource.isEmpty() ? uint16_t(options_.port) : 0);
+        if (!socket_ || !socket_->resetOnClose())
+            qCDebug(lcDb).noquote() << "the connection's socket was not found; it closes in the ordinary way";
+    }
     rememberPlantFile();
     qCDebug(lcDb).noquote() << "plant database open:" << describeConnection();
     const bool sqliteEngine = !odbc || options_.odbcDialect == u"sqlite";
@@ -362,6 +374,7 @@ bool ConnectionProvider::reopenIfLost() {
         QSqlDatabase db = Connection();
         if (db.isValid()) db.close();
     }
+    socket_.reset();
     try {
         if (!openHere()) return false;
     } catch (const AppError& e) {
@@ -496,6 +509,13 @@ DbStatus DbAccess::Run(const BoundStatement& statement) {
     return Done{};
 }
 
+bool DbAccess::lastFailureLockTimeout() const {
+    if (lastLost_) return false;
+    const QStringList numbers = lastServerErrors_.split(u';');
+    return std::any_of(numbers.begin(), numbers.end(),
+                       [](const QString& n) { return n.trimmed() == u"1222"; });
+}
+
 DbError DbAccess::lastFailure() const {
     return {lastLost_ ? DbErrorKind::LostLink : DbErrorKind::Refused, lastError_, lastBadValue_};
 }
@@ -538,6 +558,7 @@ bool DbAccess::runText(const QString& what, const QString& sql, bool rows) {
 
 bool DbAccess::runTextHere(const QString& what, const QString& sql, bool rows) {
     lastBadValue_.clear();
+    lastServerErrors_.clear();
     if (provider().statementCache()) {
         if (!connectionReady(sql)) return false;
         StatementCache* cache = provider().statementCache();
@@ -562,6 +583,7 @@ bool DbAccess::runTextHere(const QString& what, const QString& sql, bool rows) {
     if (rows) q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(text)) {
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        lastServerErrors_ = q.lastError().nativeErrorCode();
         return fail(what, q.lastError().text(),
                     isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }
@@ -582,6 +604,7 @@ bool DbAccess::runTextHere(const QString& what, const QString& sql, bool rows) {
     if (q.lastError().isValid()) {
         rows_.clear();
         const QString state = odbcState(q.result()->handle(), SQL_HANDLE_STMT);
+        lastServerErrors_ = q.lastError().nativeErrorCode();
         return fail(what, q.lastError().text(),
                     isConnectionLost(provider().Connection(), q.lastError(), state), sql);
     }

@@ -7,6 +7,7 @@
 
 #include "frame/database_wait.h"
 #include "frame/db_result.h"
+#include "frame/driver_socket.h"
 #include "frame/result_rows.h"
 #include "frame/statement_value.h"
 
@@ -96,7 +97,9 @@ class ConnectionProvider {
     // Before a statement: reopens the connection when it was found lost or is closed (logged). False when it
     // cannot be reopened; lastError() says why.
     bool reopenIfLost();
-    // A statement failed because the link to the server is gone: the next statement reopens it first.
+    // A statement failed because the link to the server is gone: the next statement reopens it first. (Over
+    // ODBC the connection's socket closes with a reset, so that nothing still queued on it, a COMMIT the kernel
+    // is still trying to deliver, can reach the server later.)
     void markLost(const QString& reason);
     bool isLost() const { return lost_; }
     // Embedded engine: whether the plant file at its path is still the file the connection has open. A file
@@ -140,6 +143,8 @@ class ConnectionProvider {
         unsigned long long device = 0, inode = 0;
     };
     std::optional<FileIdentity> openFile_;
+    // The ODBC connection's TCP socket, set to close with a reset (none: not found, or the embedded engine).
+    std::optional<DriverSocket> socket_;
     std::unique_ptr<StatementTranslator> translator_;
     std::unique_ptr<StatementCache> cache_;
     std::function<QDateTime()> serverClock_;
@@ -200,6 +205,9 @@ class DbAccess {
     int RowsAffected() const { return rowsAffected_; }
     // The reason of the last failure, as the log has it.
     QString lastError() const { return lastError_; }
+    // The last statement failed because a lock it waited for was not granted within the session's lock
+    // timeout (SQL Server's error 1222): another session's open transaction holds what it reads.
+    bool lastFailureLockTimeout() const;
     bool inTransaction() const { return inTransaction_; }
     ConnectionProvider* connectionProvider() const { return provider_; }
 
@@ -254,6 +262,7 @@ class DbAccess {
     QString lastError_;
     bool lastLost_ = false;
     QString lastBadValue_;
+    QString lastServerErrors_; // the native error numbers of the last failed statement ("1222;...")
     bool inTransaction_ = false;
     int transactionGeneration_ = 0; // the connection's opening the transaction began on
     bool stepping_ = false;

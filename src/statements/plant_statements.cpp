@@ -268,4 +268,17 @@ const StatementTemplate& storedMemo() {
     return t;
 }
 
+const StatementTemplate& lockTimeout() {
+    static const StatementTemplate t(u"lock timeout"_s, u"SET LOCK_TIMEOUT {n:ms}"_s);
+    return t;
+}
+
+const StatementTemplate& storedRollLocked() {
+    static const StatementTemplate t(u"stored roll (locking read)"_s,
+                                     u" SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, "_s
+                                     u"WEIGHT, REAL_KG, IPT_CODE, MANAGER FROM MK_DAYMAKE WITH (READCOMMITTEDLOCK) "_s
+                                     u"WHERE ROLL_NUM = {t:rollNumber} "_s);
+    return t;
+}
+
 } // namespace rollterm::statements

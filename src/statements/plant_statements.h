@@ -48,5 +48,12 @@ const StatementTemplate& listedRoll();
 const StatementTemplate& orderState();
 // the memo of one order step ({n:step}).
 const StatementTemplate& storedMemo();
+// The session's bound on waiting for a lock, in milliseconds ({n:ms}; -1: wait without bound, the server's
+// default).
+const StatementTemplate& lockTimeout();
+// The row stored under a roll number, read under a lock ({t:rollNumber}): it waits while another session's
+// open transaction holds the row (a save whose commit lost the link), so it answers only with what that
+// transaction has left behind; row versioning cannot answer it from before the write.
+const StatementTemplate& storedRollLocked();
 
 } // namespace rollterm::statements

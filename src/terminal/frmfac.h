@@ -141,6 +141,19 @@ class FRMFAC {
     // The start panel's notice of the rolls in doubt, with their count (hidden when there are none).
     void refreshRollsInDoubt();
     void BTNLABELWAIT_Click();
+    // Settles the rolls in doubt that can be settled now, each by its row read under a lock: a stored roll's
+    // label prints (or waits in the label ledger), a roll not stored is to be entered again; the operator is
+    // told of each once. A roll the old session still holds, or a link still down, waits for a later try.
+    void SettleRollsInDoubt();
+    // From the timer: tries to settle while the ledger holds rolls, every so often, only while the start
+    // panel is idle (never in the middle of an operator's entry).
+    void SettleRollsInDoubtWhenIdle();
+
+    // How long a read of a roll in doubt waits for the old session's lock before it gives up for now.
+    static constexpr int kDoubtLockTimeoutMs = 500;
+    // Milliseconds between two tries to settle; longer after a try that found the link still down.
+    static constexpr int kSettleEveryMs = 15000;
+    static constexpr int kSettleAfterLinkDownMs = 60000;
 
     // Form state, read by the ui and the tests; only the window's own routines change it.
     int idleMilliseconds() const { return IdleMilliseconds; }
@@ -175,6 +188,8 @@ class FRMFAC {
     bool rollStoredAfterLostLink(const RollRecord& r);
     // A save whose outcome could not be decided: into the ledger of rolls in doubt, and the operator is told.
     void keepRollInDoubt(const RollRecord& r);
+    // The connection is to the plant's SQL Server (not the embedded engine): a commit can lose its link.
+    bool onPlantServer() const;
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }
     // The pickers write back to the listed roll while its correction buttons show, else to the order.
     PickerTarget pickerTargetNow() const;
@@ -188,6 +203,9 @@ class FRMFAC {
     // Idle timeout: milliseconds without operator activity, counted while no work is in progress (0).
     int IdleMilliseconds = 0;
     int WorkInProgress = 0;
+    // Milliseconds until the next try to settle the rolls in doubt, and whether a try is under way.
+    int SettleWaitMs = kSettleEveryMs;
+    bool Settling = false;
     QString SectionCode;           // tag of the chosen section button, "01".."07"
     int SelectedMachineButton = 0; // index of the chosen machine button
     int SelectedOrderRow = 0;      // row of the board's hidden grid SS taken up

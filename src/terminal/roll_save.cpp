@@ -81,6 +81,10 @@ void FRMFAC::BTNSAVE_Click() {
             else if (write.error().isBadValue())
                 s_.messages.show(texts::badValue(QStringLiteral("Save")));
             else if (write.kind() != DbErrorKind::OutcomeUnknown)
+                // Also a link lost before the COMMIT was sent (under the BEGIN or the INSERT itself): the old
+                // session may still hold the inserted row, but without a COMMIT it can only end in a rollback
+                // (the terminal's own, or the server's when it ends the session), so the roll is plainly not
+                // saved and never in doubt.
                 saveFailed(s_.messages);
             backToStartPanel();
             return;
@@ -110,14 +114,24 @@ bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
     // The link dropped while the commit was under way: the roll may or may not be stored. It is never sent
     // again; the reopened connection tells which it is, and the operator is told.
     // Decided by the roll itself, not its number: another terminal may have saved its own roll under the same
-    // number while this one was cut off.
-    const DbResult<bool> stored = rollStoredAsWritten(*TerminalDb, r);
+    // number while this one was cut off. On the plant's server the row is read under a lock: while the old
+    // session may still commit, it holds the row, and the roll goes into the ledger of rolls in doubt instead
+    // of being called "not saved" from a version of the row before the write.
+    DbResult<RollFate> fate = RollFate::StillHeld;
+    if (onPlantServer()) {
+        fate = rollFateByLockingRead(*TerminalDb, r, kDoubtLockTimeoutMs);
+    } else {
+        const DbResult<bool> stored = rollStoredAsWritten(*TerminalDb, r);
+        if (stored) fate = *stored ? RollFate::Stored : RollFate::NotStored;
+        else fate = stored.error();
+    }
     qCWarning(lcTerminal).noquote() << "roll" << r.rollNumber << "machine" << r.machineCode
                                     << "after the lost connection:"
-                                    << (!stored   ? "unknown"
-                                        : *stored ? "stored"
-                                                  : "not stored");
-    if (stored && *stored) {
+                                    << (!fate                            ? "unknown"
+                                        : *fate == RollFate::Stored      ? "stored"
+                                        : *fate == RollFate::NotStored   ? "not stored"
+                                                                         : "still held by the old session");
+    if (fate && *fate == RollFate::Stored) {
         saveMessage(s_.messages,
                     QStringLiteral("서버 연결이 끊어졌으나 단번 ") + r.rollNumber +
                         QStringLiteral(" 은(는) 저장되었습니다.     "),
@@ -125,7 +139,7 @@ bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
                         QStringLiteral(" was saved.     "));
         return true;
     }
-    if (stored)
+    if (fate && *fate == RollFate::NotStored)
         saveMessage(s_.messages,
                     QStringLiteral("서버 연결이 끊어져 단번 ") + r.rollNumber +
                         QStringLiteral(" 은(는) 저장되지 않았습니다. 다시시도하여주십시오.     "),
@@ -134,6 +148,11 @@ bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
     else
         keepRollInDoubt(r);
     return false;
+}
+
+bool FRMFAC::onPlantServer() const {
+    const DatabaseOptions& o = s_.provider.options();
+    return o.driver == u"odbc" && o.odbcDialect == u"tsql";
 }
 
 void FRMFAC::keepRollInDoubt(const RollRecord& r) {

@@ -29,17 +29,20 @@ DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber) {
     return stored;
 }
 
-DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
+namespace {
+
+// The roll's row as this terminal wrote it, read back by `read` (the columns in the order of "stored roll").
+CheckedRow rollAsWritten(const RollRecord& roll, const StatementTemplate& read) {
     const auto text = [](const char* name, const QString& written) {
         return CheckedColumn{QLatin1String(name), written, std::nullopt, -1};
     };
-    // A weight within half a gram of the written one is the written weight.
+    // Numbers are compared as numbers; a weight within half a gram of the written one is the written weight.
     const auto number = [](const char* name, const QString& written, double within = 1e-9) {
         return CheckedColumn{QLatin1String(name), written, std::nullopt, within};
     };
     CheckedRow row;
     row.what = QStringLiteral("roll number ") + roll.rollNumber;
-    row.read = statements::storedRoll().bind({{u"rollNumber", roll.rollNumber}});
+    row.read = read.bind({{u"rollNumber", roll.rollNumber}});
     row.beforeExists = false;
     row.columns = {text("JOB_DATE", roll.jobDate),
                    text("MACH_CODE", roll.machineCode),
@@ -52,13 +55,50 @@ DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
                    number("REAL_KG", formatShortest(roll.scaleWeight), 0.0005),
                    text("IPT_CODE", roll.inspectionRoom),
                    text("MANAGER", roll.workerCode)};
-    const StoredCheck check = checkStored(db, {row});
-    if (check.outcome == StoredOutcome::Unknown) return check.failure;
+    return row;
+}
+
+void logOtherRoll(const RollRecord& roll, const StoredCheck& check) {
     if (check.outcome == StoredOutcome::ChangedElsewhere)
         qCWarning(lcTerminal).noquote()
             << "roll number" << roll.rollNumber << "is stored with other values ("
             << check.differences.join(u", ") << "): another terminal's roll, not this one";
+}
+
+} // namespace
+
+DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
+    const StoredCheck check = checkStored(db, {rollAsWritten(roll, statements::storedRoll())});
+    if (check.outcome == StoredOutcome::Unknown) return check.failure;
+    logOtherRoll(roll, check);
     return check.outcome == StoredOutcome::AsWritten;
+}
+
+DbResult<RollFate> rollFateByLockingRead(DbAccess& db, const RollRecord& roll, int lockTimeoutMs) {
+    // Why the answer is sound: the terminal sent COMMIT only after the server had answered the roll's INSERT,
+    // so from that INSERT on, the old session's transaction holds the row's key lock, and it holds it until
+    // that transaction commits or is rolled back (by the terminal, or by the server when it ends the session
+    // of a peer gone). A read under a lock (not from row versions) is granted only once that lock is gone:
+    // then the old transaction has ended for good, and what the row holds is final. Refused within the short
+    // lock timeout (error 1222), the old session still holds the row: nothing is decided, and the operator is
+    // never held for longer than that timeout. Another session's open write of the same number (another
+    // terminal saving) answers 1222 the same way and is decided later.
+    const DbStatus bound = db.Run(statements::lockTimeout().bind({{u"ms", QString::number(lockTimeoutMs)}}));
+    if (!bound) return bound.error();
+    const StoredCheck check = checkStored(db, {rollAsWritten(roll, statements::storedRollLocked())});
+    const bool unread = check.outcome == StoredOutcome::Unknown;
+    const bool held = unread && db.lastFailureLockTimeout();
+    // The session's lock timeout back to the server's default (wait for a lock without bound), so that the
+    // plant's other statements on this connection wait as they always have.
+    const DbStatus reset = db.Run(statements::lockTimeout().bind({{u"ms", QStringLiteral("-1")}}));
+    if (unread && !held) return check.failure;
+    if (!reset && db.connectionProvider())
+        // A session left with the short bound is given up: the next statement runs on a new one.
+        db.connectionProvider()->markLost(QStringLiteral("the lock timeout could not be set back: ") +
+                                          reset.error().reason);
+    if (held) return RollFate::StillHeld;
+    logOtherRoll(roll, check);
+    return check.outcome == StoredOutcome::AsWritten ? RollFate::Stored : RollFate::NotStored;
 }
 
 DbResult<RollStored> storeRollUnderFreeNumber(DbAccess& db, RollRecord& roll) {

@@ -26,6 +26,15 @@ DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber);
 // terminal's roll, saved under the same number while this terminal's link was down.
 DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll);
 
+enum class RollFate { Stored, NotStored, StillHeld };
+
+// What became of a save whose commit lost the link, read under a lock that waits at most `lockTimeoutMs` for
+// the row (SQL Server: the READCOMMITTEDLOCK hint under SET LOCK_TIMEOUT). Stored: the row carries every
+// value this terminal wrote; NotStored: no row, or another terminal's row under that number; StillHeld: the
+// old session's transaction still holds the row (error 1222), so it may still commit or roll back. Used on
+// the plant's SQL Server only (on the embedded engine a commit cannot lose a link).
+DbResult<RollFate> rollFateByLockingRead(DbAccess& db, const RollRecord& roll, int lockTimeoutMs);
+
 // The machine's highest roll number of a production date ("" when none).
 DbResult<QString> highestRollNumber(DbAccess& db, const QString& machineCode, const QString& jobDate);
 

@@ -48,6 +48,7 @@ void FRMFAC::Timer1_Timer() {
     // routine is not done, and the idle return must not take its panel away in the middle of it.
     if (s_.provider.callWaiting()) return;
     if (WorkInProgress == 0) IdleMilliseconds += view_.Timer1->intervalMs;
+    SettleRollsInDoubtWhenIdle();
     if (IdleMilliseconds < 60000) return;
     UpdateShiftClock();
     view_.LBLWEIGHT->caption = QStringLiteral("0.0");

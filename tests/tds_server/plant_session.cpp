@@ -101,7 +101,8 @@ std::vector<QRegularExpressionMatch> controlSteps(const QString& text) {
             "|(?<end>COMMIT|ROLLBACK)(?:\\s+(?:TRAN(?:SACTION)?|WORK))?"
             "|SET\\s+IMPLICIT_TRANSACTIONS\\s+(?<implicit>ON|OFF)"
             "|SET\\s+NOCOUNT\\s+(?<nocount>ON|OFF)"
-            "|SET\\s+(?:TEXTSIZE\\s+-?[0-9]+|LOCK_TIMEOUT\\s+-?[0-9]+|DATEFORMAT\\s+\\w+|LANGUAGE\\s+\\w+"
+            "|SET\\s+LOCK_TIMEOUT\\s+(?<lockTimeout>-?[0-9]+)"
+            "|SET\\s+(?:TEXTSIZE\\s+-?[0-9]+|DATEFORMAT\\s+\\w+|LANGUAGE\\s+\\w+"
             "|(?:ANSI_NULLS|ANSI_WARNINGS|ANSI_PADDING|ANSI_NULL_DFLT_ON|QUOTED_IDENTIFIER"
             "|CONCAT_NULL_YIELDS_NULL|ARITHABORT|XACT_ABORT|CURSOR_CLOSE_ON_COMMIT)\\s+(?:ON|OFF)"
             "|TRANSACTION\\s+ISOLATION\\s+LEVEL\\s+(?:READ\\s+COMMITTED|READ\\s+UNCOMMITTED|REPEATABLE\\s+"
@@ -159,6 +160,54 @@ PlantSession::PlantSession(const QString& plantFile, const QString& database,
 PlantSession::~PlantSession() {
     // A session that ends inside a transaction loses it, as on SQL Server when the link drops.
     sqlite3_close_v2(db_);
+    releaseRows();
+}
+
+void PlantSession::useRowLocks(std::shared_ptr<RowLocks> locks, int session, std::function<bool()> cancelled) {
+    locks_ = std::move(locks);
+    session_ = session;
+    cancelled_ = std::move(cancelled);
+    sqlite3_update_hook(
+        db_,
+        [](void* self, int, const char* database, const char* table, sqlite3_int64 rowid) {
+            // The probe tables of locking reads live in "temp" and are nobody's rows.
+            if (qstrcmp(database, "main") != 0) return;
+            static_cast<PlantSession*>(self)->written_.push_back({QString::fromUtf8(table), rowid});
+        },
+        this);
+}
+
+void PlantSession::holdWrittenRows() {
+    if (!locks_ || written_.empty()) return;
+    if (inTransaction()) locks_->hold(session_, heldRowsOf(db_, written_));
+    written_.clear();
+}
+
+void PlantSession::releaseRows() {
+    written_.clear();
+    if (locks_) locks_->release(session_);
+}
+
+bool PlantSession::waitForLockedRows(QString& text, TokenWriter& w, bool more) {
+    const LockingRead read = lockingReadOf(text);
+    if (!read.hinted) return true;
+    text = read.statement;
+    if (!locks_) return true;
+    QString probe;
+    try {
+        probe = translateTsqlForSqlite(read.probe, clock_);
+    } catch (const AppError&) {
+        return true; // the statement itself is refused when it runs
+    }
+    const RowLocks::Wait got = locks_->waitFor(
+        session_, read.table,
+        [&](const std::vector<HeldRow>& held) { return readTouches(db_, read.table, probe, held); },
+        lockTimeoutMs_, cancelled_);
+    if (got == RowLocks::Wait::Granted) return true;
+    if (got == RowLocks::Wait::TimedOut)
+        w.message(true, 1222, 56, 16, QStringLiteral("Lock request time out period exceeded."), kServerName);
+    w.done(kTokenDone, kDoneError | (more ? kDoneMore : 0), 0, 0);
+    return false;
 }
 
 bool PlantSession::isSessionControl(const QString& text) {
@@ -189,6 +238,7 @@ void PlantSession::finish(bool commit, TokenWriter& w) {
     if (!inTransaction()) return;
     if (commit && commitHook_) commitHook_(false);
     exec(commit ? "COMMIT" : "ROLLBACK");
+    releaseRows();
     if (commit && commitHook_) commitHook_(true);
     if (w.tds72Plus()) w.envChangeBytes(commit ? 9 : 10, {}, QByteArray(8, '\0'));
 }
@@ -230,7 +280,7 @@ void PlantSession::runBatch(const QString& text, TokenWriter& w) {
 
 bool PlantSession::compiles(const QString& statement, TokenWriter& w) {
     try {
-        translateTsqlForSqlite(statement, clock_);
+        translateTsqlForSqlite(withoutLockHint(statement), clock_);
         return true;
     } catch (const AppError& e) {
         refuseSyntax(e.description(), w, false);
@@ -273,6 +323,8 @@ bool PlantSession::runControl(const QString& text, TokenWriter& w, bool last) {
             finish(m.captured(u"end").toUpper() == u"COMMIT", w);
         } else if (m.hasCaptured(u"implicit")) {
             implicitTransactions_ = m.captured(u"implicit").toUpper() == u"ON";
+        } else if (m.hasCaptured(u"lockTimeout")) {
+            lockTimeoutMs_ = m.captured(u"lockTimeout").toInt();
         } else if (m.hasCaptured(u"nocount")) {
             noCount_ = m.captured(u"nocount").toUpper() == u"ON";
         } else if (m.hasCaptured(u"trancount")) {
@@ -317,7 +369,9 @@ void PlantSession::runSqlite(const QString& sql, TokenWriter& w) {
     runStatement(sql, w, false);
 }
 
-void PlantSession::runStatement(const QString& text, TokenWriter& w, bool translate, bool more) {
+void PlantSession::runStatement(const QString& given, TokenWriter& w, bool translate, bool more) {
+    QString text = given;
+    if (translate && !waitForLockedRows(text, w, more)) return;
     static const QRegularExpression leadingNoCount(QStringLiteral("^\\s*SET\\s+NOCOUNT\\s+ON\\s*;?\\s*"),
                                                    QRegularExpression::CaseInsensitiveOption);
     const bool noCount = noCount_ || leadingNoCount.match(text).hasMatch();
@@ -395,9 +449,11 @@ bool PlantSession::execute(const QString& text, bool translate, bool more, Resul
     }
     if (rc != SQLITE_DONE) {
         sqlite3_finalize(stmt);
+        written_.clear(); // the failed statement's changes are undone
         sqliteError(w, more);
         return false;
     }
+    holdWrittenRows();
     // An expression column gets the type SQL Server gives that expression where it is known, else the type
     // of its values.
     const std::vector<std::optional<Column>> expressions =

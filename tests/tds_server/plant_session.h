@@ -3,12 +3,15 @@
 // has its own transaction, as on SQL Server), the session and transaction statements the ODBC driver sends,
 // and the terminal's statements through the T-SQL dialect adapter. Answers are written as reply tokens.
 
+#include "locking_read.h"
+#include "row_locks.h"
 #include "tds_wire.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -51,6 +54,9 @@ class PlantSession {
     // Called before a commit (false) and after it (true), whatever asked for it: a transaction-manager
     // request or a COMMIT statement. It may throw to drop the link at that point.
     void setCommitHook(std::function<void(bool committed)> hook) { commitHook_ = std::move(hook); }
+    // The server's row locks, this session's number among them, and what ends a wait for a lock early (a
+    // cancel from the client, a server that stops). Without them no row is ever locked.
+    void useRowLocks(std::shared_ptr<RowLocks> locks, int session, std::function<bool()> cancelled);
 
   private:
     bool runControl(const QString& text, TokenWriter& w, bool last);
@@ -62,6 +68,12 @@ class PlantSession {
     void begin(TokenWriter& w);
     void finish(bool commit, TokenWriter& w);
     void sqliteError(TokenWriter& w, bool more);
+    // A read under the lock hint waits for the rows other sessions hold; false when it was answered instead
+    // (1222 at the session's lock timeout, or cancelled). `text` loses its hint.
+    bool waitForLockedRows(QString& text, TokenWriter& w, bool more);
+    // The rows the last write changed are held until the transaction ends; outside one they are not.
+    void holdWrittenRows();
+    void releaseRows();
 
     sqlite3* db_ = nullptr;
     std::function<QDateTime()> clock_;
@@ -69,6 +81,11 @@ class PlantSession {
     bool noCount_ = false;
     quint64 transactionId_ = 0;
     std::function<void(bool)> commitHook_;
+    std::shared_ptr<RowLocks> locks_;
+    int session_ = 0;
+    std::function<bool()> cancelled_;
+    int lockTimeoutMs_ = -1; // SET LOCK_TIMEOUT; -1 waits without bound, as SQL Server's default
+    std::vector<WrittenRow> written_;
 };
 
 } // namespace rollterm::tdstest

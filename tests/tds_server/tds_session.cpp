@@ -8,6 +8,9 @@
 #include "tds_test_server.h"
 #include "tls_channel.h"
 
+#include <chrono>
+#include <thread>
+
 namespace rollterm::tdstest {
 
 const std::map<uint8_t, TdsSession::Handler> TdsSession::handlers_ = {
@@ -34,10 +37,24 @@ void TdsSession::serve() {
             // Before the login only the pre-login and the login are served; after it, not those again.
             const bool loginStep = type == kPreLogin || type == kLogin7;
             if (handler == handlers_.end() || loginStep == loggedIn_) return;
-            if (!(this->*handler->second)(payload)) return;
+            if (!(this->*handler->second)(payload)) break;
         }
+        outliveThePeer();
     } catch (const LinkClosed&) {
     }
+}
+
+void TdsSession::outliveThePeer() {
+    // SQL Server learns that a client is gone only when its TCP keep-alive gets no answer, so until then the
+    // session, its open transaction and the rows it holds live on; then the transaction is rolled back and the
+    // rows released. A link closed here stands in for a peer that vanished (the tests' relay closes it at
+    // once); a session outside a transaction holds nothing, and ends at once.
+    const int keepAliveMs = host_.settings->keepAliveMs;
+    if (keepAliveMs <= 0 || !plant_ || !plant_->inTransaction()) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(keepAliveMs);
+    while (std::chrono::steady_clock::now() < end && !(host_.stopping && host_.stopping()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host_.record(id_, QStringLiteral("dropped"), QStringLiteral("peer gone after the keep-alive period"));
 }
 
 HookContext TdsSession::context(const QString& kind, const QString& text, TokenWriter* reply) {
@@ -148,6 +165,10 @@ bool TdsSession::login(const QByteArray& payload) {
     }
     // Commits are recognised where the plant session commits, whatever brought them (a transaction-manager
     // request or a COMMIT statement of a batch), and pass the commit hooks there.
+    plant_->useRowLocks(host_.rowLocks, id_, [this] {
+        // A cancel (or anything) from the client, or a server that stops, ends a wait for a lock.
+        return link_.readable(0) || (host_.stopping && host_.stopping());
+    });
     plant_->setCommitHook([this](bool done) {
         HookContext cc = context(QStringLiteral("commit"), QString(), nullptr);
         hooks(done ? HookPoint::AfterCommit : HookPoint::BeforeCommit, cc);

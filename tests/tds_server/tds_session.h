@@ -17,6 +17,7 @@ namespace rollterm::tdstest {
 
 class PlantSession;
 class ProcedureCalls;
+class RowLocks;
 struct ServerSettings;
 
 // What a session needs from its server: the settings, the record and the hooks of the moment.
@@ -26,6 +27,8 @@ struct SessionHost {
     std::function<HookResult(HookPoint, HookContext&)> runHooks;
     std::function<void(int session, bool encrypted)> noteEncryption;
     std::function<void(const char* data, size_t n)> capture; // unset: bytes are not kept
+    std::shared_ptr<RowLocks> rowLocks;                        // the server's row locks (shared by sessions)
+    std::function<bool()> stopping;                            // the server is stopping
 };
 
 class TdsSession {
@@ -45,6 +48,8 @@ class TdsSession {
     // Runs a statement of a procedure call as a batch would (hooks, server queries, the plant).
     void runStatement(const QString& statement, TokenWriter& w);
 
+    // The client is gone without a word: the session lives on for the keep-alive period, then ends.
+    void outliveThePeer();
     HookContext context(const QString& kind, const QString& text, TokenWriter* reply);
     HookResult hooks(HookPoint point, HookContext& c);
     bool answer(TokenWriter& w);

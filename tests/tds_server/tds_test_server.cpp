@@ -1,5 +1,6 @@
 #include "tds_test_server.h"
 
+#include "row_locks.h"
 #include "tds_session.h"
 
 #include <QFile>
@@ -39,6 +40,7 @@ struct TdsTestServer::State {
     std::thread acceptor;
     uint16_t port = 0;
     std::atomic<bool> running{false};
+    std::shared_ptr<RowLocks> rowLocks = std::make_shared<RowLocks>();
 
     void record(int session, const QString& kind, const QString& text);
     HookResult runHooks(HookPoint point, HookContext& c);
@@ -97,6 +99,8 @@ void TdsTestServer::State::acceptLoop() {
                 record(session, kind, text);
             };
             host.runHooks = [this](HookPoint point, HookContext& c) { return runHooks(point, c); };
+            host.rowLocks = rowLocks;
+            host.stopping = [this] { return !running; };
             host.noteEncryption = [this](int session, bool encrypted) {
                 std::lock_guard lock(mutex);
                 (void)session;

@@ -29,6 +29,10 @@ struct ServerSettings {
     TlsIdentity tls;                        // the server's certificate; null: encryption not supported
     bool requireEncryption = false;         // with tls: every session encrypted, others turned away
     QString captureFile;                    // every byte each client sent, as it crossed the wire
+    // How long a session whose client vanished (its link closed without a logout) lives on, with its open
+    // transaction and the rows it holds, before it is rolled back: the server's TCP keep-alive finding the peer
+    // gone. 0: at once.
+    int keepAliveMs = 0;
 };
 
 // The usual faults as switches; each becomes a hook at its point.
@@ -47,7 +51,8 @@ struct Faults {
 };
 
 // One request as it arrived: kind "batch" (the SQL text), "begin", "commit", "rollback" (transaction-manager
-// requests; text "continue" when another transaction is to begin), "login" (the user name) or "rpc".
+// requests; text "continue" when another transaction is to begin), "login" (the user name) or "rpc"; and
+// "dropped" when a session whose client vanished was ended after the keep-alive period.
 struct Record {
     QString kind;
     QString text;

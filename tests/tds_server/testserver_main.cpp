@@ -53,8 +53,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption certificateOut(QStringLiteral("certificate-out"),
                                             QStringLiteral("with --tls: write the certificate (PEM) here"),
                                             QStringLiteral("file"));
+    const QCommandLineOption keepAlive(
+        QStringLiteral("keepalive-ms"),
+        QStringLiteral("a session whose client vanished keeps its transaction and locks this long"),
+        QStringLiteral("ms"), QStringLiteral("0"));
     p.addOptions({plant, port, record, user, password, database, delay, closeAfter, closeBeforeCommit,
-                  closeAfterCommit, refuse, errorOn, errorNumber, tls, requireEncryption, certificateOut});
+                  closeAfterCommit, refuse, errorOn, errorNumber, tls, requireEncryption, certificateOut,
+                  keepAlive});
     p.process(app);
     if (!p.isSet(plant)) {
         std::fprintf(stderr, "--plant is required\n");
@@ -67,6 +72,7 @@ int main(int argc, char** argv) {
     s.user = p.value(user);
     s.password = p.value(password);
     s.database = p.value(database);
+    s.keepAliveMs = p.value(keepAlive).toInt();
     if (p.isSet(tls)) {
         s.tls = makeSelfSignedIdentity(QStringLiteral("127.0.0.1"));
         s.requireEncryption = p.isSet(requireEncryption);

@@ -1,0 +1,290 @@
+// Rolls in doubt over the production path: the window's connection goes through a link relay the test cuts,
+// FreeTDS and the test TDS server, whose sessions hold the rows they write and outlive a vanished client for
+// a keep-alive period. A save whose commit lost the link goes into the ledger while the old session may still
+// commit, and the terminal settles it by itself on the idle start panel: a stored roll's label prints once, a
+// roll not stored is to be entered again. Nothing is sent twice; no label without its row, no row without a
+// label or a ledger entry.
+#include "after_roll_fixture.h"
+
+#include "labels/label_ledger.h"
+
+#include "link_relay.h"
+#include "odbc_config.h"
+#include "tds_test_server.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+
+using namespace rollterm;
+using namespace rollterm::testing;
+using namespace rollterm::tdstest;
+using namespace rollterm::linkrelay;
+
+namespace {
+
+const QString odbcFolder = useOwnOdbcConfiguration();
+
+// How long the server keeps the session of a vanished client (its open transaction and the rows it holds).
+constexpr int kKeepAliveMs = 4000;
+
+const QString kRoll = QStringLiteral("12-26121101");
+
+class DoubtRoad : public AfterRoll, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        AfterRoll::SetUp();
+        ServerSettings s;
+        s.plantFile = dir.filePath(QStringLiteral("plant.db"));
+        s.serverClock = [] { return QDateTime(QDate(2026, 12, 11), QTime(10, 0, 5)); };
+        s.keepAliveMs = kKeepAliveMs;
+        server = std::make_unique<TdsTestServer>(s);
+        relay = std::make_unique<LinkRelay>(server->start());
+        DatabaseOptions o;
+        o.driver = QStringLiteral("odbc");
+        o.port = relay->start();
+        o.tdsVersion = QString::fromLatin1(GetParam());
+        o.statementTimeoutSeconds = 2;
+        tds = std::make_unique<ConnectionProvider>(o);
+        tds->Server = QStringLiteral("127.0.0.1");
+        tds->UserId = QStringLiteral("terminal");
+        tds->Password = QStringLiteral("knit");
+        tds->Database = QStringLiteral("KNITPROD");
+        ASSERT_TRUE(tds->Open()) << tds->lastError().toStdString();
+        windowProvider = tds.get();
+        state = dir.filePath(QStringLiteral("state"));
+        waitingLabels = std::make_unique<LabelLedger>(state);
+        labelLedger = waitingLabels.get();
+        openLedger();
+        labelFolder = dir.filePath(QStringLiteral("labels"));
+        fileLabels = std::make_unique<DirectLabelWindow>(labels, labelBackendFactory(u"file:" + labelFolder),
+                                                         messages, clock, waitingLabels.get());
+        labelWindow = fileLabels.get();
+        startWindow();
+    }
+    void TearDown() override {
+        AfterRoll::TearDown();
+        tds.reset();
+        relay.reset();
+        server.reset();
+    }
+    // The ledger of rolls in doubt as a terminal (re)started now reads it.
+    void openLedger() {
+        doubts = std::make_unique<RollsInDoubt>(state);
+        rollsInDoubt = doubts.get();
+    }
+
+    // An order taken up on machine M12, the scale at 12.31 kg (billed 12.4 kg), and the save tapped.
+    void saveRoll() {
+        addOrder({});
+        chooseMachine();
+        takeUp(1);
+        ASSERT_TRUE(v().SP4->visible) << messages.last().text.toStdString();
+        messages.clear();
+        v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+        f->BTNSAVE_Click();
+    }
+    int storedRows() {
+        return scalar(u"SELECT COUNT(*) FROM MK_DAYMAKE WHERE ROLL_NUM = '" + kRoll + u'\'').toInt();
+    }
+    int sent(const QString& text) const {
+        int n = 0;
+        for (const QString& b : server->batches())
+            n += b.contains(text) ? 1 : 0;
+        return n;
+    }
+    // The promises that hold in every case.
+    void expectEveryRollAccountedFor() {
+        const int rows = storedRows();
+        EXPECT_LE(rows, 1) << "stored twice";
+        if (labelFiles() > 0) {
+            EXPECT_EQ(rows, 1) << "a label without its row";
+        }
+        if (rows == 1) {
+            EXPECT_TRUE(labelFiles() == 1 || doubts->count() == 1 || waitingLabels->waiting().contains(kRoll))
+                << "a stored roll without a label or a ledger entry";
+        }
+        EXPECT_EQ(sent(QStringLiteral("INSERT INTO MK_DAYMAKE")), 1) << "the roll is sent once";
+    }
+    // Exactly one box since the last clear, and it says `text`.
+    void expectOneBoxSaying(const QString& text) {
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.last().title, QStringLiteral("Save"));
+        EXPECT_TRUE(messages.last().text.contains(text)) << messages.last().text.toStdString();
+    }
+    // The save's own box when the roll went into the ledger.
+    void expectKeptInDoubt() {
+        expectOneBoxSaying(
+            u"The server connection was lost: could not check whether roll " + kRoll +
+            u" was saved. The terminal keeps this roll and will settle it once the connection is "
+            u"back. Do not enter it again.");
+        EXPECT_EQ(doubts->count(), 1);
+        EXPECT_TRUE(v().PICDOUBT->visible);
+        EXPECT_EQ(labelFiles(), 0);
+        messages.clear();
+    }
+    bool serverDroppedASession(int withinMs) const {
+        QElapsedTimer t;
+        t.start();
+        do {
+            for (const Record& r : server->records())
+                if (r.kind == u"dropped") return true;
+            QThread::msleep(20);
+        } while (t.elapsed() < withinMs);
+        return false;
+    }
+
+    std::unique_ptr<TdsTestServer> server;
+    std::unique_ptr<LinkRelay> relay;
+    std::unique_ptr<ConnectionProvider> tds;
+    QString state;
+    std::unique_ptr<LabelLedger> waitingLabels;
+    std::unique_ptr<RollsInDoubt> doubts;
+};
+
+// (e) A late commit: the server takes the commit but stalls before doing it (its log disk, say) past the
+// statement bound. The terminal gives the connection up; its check, a read under a lock, finds the row still
+// held by the old session and keeps the roll in the ledger. The commit then goes through. The terminal
+// settles the roll by itself (never while the operator is entering another roll), prints its label once and
+// tells the operator once; also after a restart in between.
+TEST_P(DoubtRoad, ALateCommitEndsInTheLedgerAndIsSettledWithItsLabel) {
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restarted in between" : "without a restart");
+        std::atomic<bool> commitGoesOn{false};
+        server->clearHooks();
+        server->addHook(HookPoint::BeforeCommit, [&commitGoesOn](HookContext&) {
+            QElapsedTimer t;
+            t.start();
+            while (!commitGoesOn && t.elapsed() < 60000)
+                QThread::msleep(10);
+            return HookResult::Continue;
+        });
+        saveRoll();
+        expectKeptInDoubt();
+        EXPECT_EQ(storedRows(), 0) << "not committed yet";
+        EXPECT_EQ(
+            sent(QStringLiteral(" FROM MK_DAYMAKE WITH (READCOMMITTEDLOCK) WHERE ROLL_NUM = '") + kRoll), 1)
+            << "the check reads under a lock";
+        EXPECT_EQ(sent(QStringLiteral("SET LOCK_TIMEOUT 500")), 1);
+        EXPECT_EQ(sent(QStringLiteral("SET LOCK_TIMEOUT -1")), 1) << "the session's lock timeout is set back";
+
+        commitGoesOn = true;
+        QElapsedTimer t;
+        t.start();
+        while (storedRows() == 0 && t.elapsed() < 10000)
+            QThread::msleep(20);
+        ASSERT_EQ(storedRows(), 1) << "the late commit went through";
+        expectEveryRollAccountedFor();
+
+        // The operator is entering another roll: no box comes up, nothing is settled meanwhile.
+        chooseMachine();
+        takeUp(1);
+        messages.clear();
+        idleFor(40000);
+        EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+        EXPECT_EQ(doubts->count(), 1);
+        f->BTNCANCEL_Click();
+
+        if (restart) {
+            f.reset();
+            openLedger();
+            startWindow();
+            EXPECT_TRUE(v().PICDOUBT->visible) << "the ledger survives the restart";
+        }
+        idleFor(20000);
+        expectOneBoxSaying(u"Roll " + kRoll +
+                           u", kept since the server connection was lost, was saved. Its label prints now.");
+        EXPECT_EQ(labelFiles(), 1);
+        EXPECT_EQ(doubts->count(), 0);
+        EXPECT_FALSE(v().PICDOUBT->visible);
+        EXPECT_TRUE(waitingLabels->waiting().isEmpty());
+        expectEveryRollAccountedFor();
+        idleFor(60000);
+        EXPECT_EQ(messages.shown.size(), 1u) << "told once";
+        EXPECT_EQ(labelFiles(), 1) << "printed once";
+
+        messages.clear();
+        server->clearRecords();
+        QDir(labelFolder).removeRecursively();
+        rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE"));
+        for (const char* table :
+             {"MK_ROLL_ORDER", "MK_DAY_ORDER", "MK_JSTYLE", "MK_WORKSHEET", "MK_WS_PATTERN"})
+            rawSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+}
+
+// The link cut exactly as the commit travels: the COMMIT never reaches the server, but the server does not
+// know the terminal is gone until its keep-alive period is over, so the old session still holds the row.
+// Meanwhile the roll stays in doubt (1222: nothing decided, nothing printed, no box); once the server has
+// dropped the session and rolled it back, the roll is settled as not stored and the operator is told to enter
+// it again.
+TEST_P(DoubtRoad, ARollWhoseOldSessionIsDroppedByTheKeepAliveIsToBeEnteredAgain) {
+    const QString commit = QStringLiteral("COMMIT TRANSACTION");
+    relay->setModeAt(Direction::Up,
+                     QByteArray(reinterpret_cast<const char*>(commit.utf16()), commit.size() * 2), Mode::Cut);
+    saveRoll();
+    EXPECT_TRUE(relay->markReached(Direction::Up));
+    expectKeptInDoubt();
+    EXPECT_EQ(storedRows(), 0);
+
+    // Still held: the try finds the lock taken, decides nothing and shows nothing.
+    const int readsBefore = sent(QStringLiteral("WITH (READCOMMITTEDLOCK)"));
+    idleFor(20000);
+    EXPECT_GT(sent(QStringLiteral("WITH (READCOMMITTEDLOCK)")), readsBefore) << "a settle try was made";
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    EXPECT_EQ(doubts->count(), 1);
+    EXPECT_EQ(labelFiles(), 0);
+    expectEveryRollAccountedFor();
+
+    ASSERT_TRUE(serverDroppedASession(3 * kKeepAliveMs));
+    idleFor(20000);
+    expectOneBoxSaying(
+        u"Roll " + kRoll +
+        u" (machine M12, lot L-01, 12.4 kg), kept since the server connection was lost, was not "
+        u"saved. Please enter this roll again.");
+    EXPECT_EQ(doubts->count(), 0);
+    EXPECT_FALSE(v().PICDOUBT->visible);
+    EXPECT_EQ(labelFiles(), 0);
+    EXPECT_EQ(storedRows(), 0);
+    expectEveryRollAccountedFor();
+}
+
+// The link lost under the INSERT itself (its answer never comes back, the statement bound runs out): the old
+// session holds the inserted row, but the terminal never sent it a COMMIT, so it can only end in a rollback.
+// The roll is plainly not saved: the save's failure box, nothing in the ledger, no label. Entered again, it
+// is stored once with one label (once the old session is gone and its row with it).
+TEST_P(DoubtRoad, ALinkLostUnderTheInsertItselfIsNotSavedAndNeverInDoubt) {
+    f->terminalDb()->statementObserver = [this](const QString& st) {
+        statements << st;
+        if (st.startsWith(u"INSERT INTO MK_DAYMAKE") && sent(QStringLiteral("INSERT INTO MK_DAYMAKE")) == 0)
+            relay->setMode(Direction::Down, Mode::Hold);
+    };
+    saveRoll();
+    relay->setMode(Direction::Down, Mode::Pass);
+    expectOneBoxSaying(QStringLiteral("Could not be saved. Please try again."));
+    EXPECT_EQ(doubts->count(), 0) << "never in doubt";
+    EXPECT_FALSE(v().PICDOUBT->visible);
+    EXPECT_EQ(labelFiles(), 0);
+    EXPECT_EQ(sent(QStringLiteral("INSERT INTO MK_DAYMAKE")), 1) << "the INSERT reached the server";
+    EXPECT_EQ(sent(QStringLiteral("COMMIT TRANSACTION")), 0) << "no COMMIT ever followed it";
+
+    ASSERT_TRUE(serverDroppedASession(3 * kKeepAliveMs));
+    EXPECT_EQ(storedRows(), 0) << "the old session was rolled back";
+    messages.clear();
+    chooseMachine();
+    takeUp(1);
+    messages.clear();
+    v().LBLWEIGHT->caption = QStringLiteral("12.31kg");
+    f->BTNSAVE_Click();
+    EXPECT_TRUE(messages.shown.empty()) << messages.last().text.toStdString();
+    EXPECT_EQ(storedRows(), 1);
+    EXPECT_EQ(labelFiles(), 1);
+    EXPECT_EQ(doubts->count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TdsVersions, DoubtRoad, ::testing::Values("7.0", "7.4"), [](const auto& info) {
+    return std::string("tds") + (info.param[2] == '0' ? "70" : "74");
+});
+
+} // namespace
