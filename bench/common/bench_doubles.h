@@ -1,10 +1,11 @@
 #pragma once
 // What the benchmarks put around the terminal's logic in place of a panel: a clock standing at one moment,
-// message boxes that answer Yes and count, and captions measured by their length.
+// message boxes that answer Yes and count, captions measured by their length, code finders closed unchosen.
 
 #include "bench_plant.h"
 #include "frame/clock.h"
 #include "frame/message_service.h"
+#include "reqlog/code_finder.h"
 #include "terminal/frmfac.h"
 
 #include <algorithm>
@@ -38,6 +39,11 @@ class WidthByCharacters final : public TextMeasurer {
     int widthTwips(const QString& text, double, bool) const override {
         return static_cast<int>(text.size()) * 100;
     }
+};
+
+// A code finder's list the operator closes without a choice.
+struct NoCodeFinder final : CodeFinderPopup {
+    std::optional<CodeFinderRow> ShowList(CodeFinderList&) override { return std::nullopt; }
 };
 
 inline double median(std::vector<double> v) {

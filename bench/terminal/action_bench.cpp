@@ -1,13 +1,17 @@
 // rollterm-terminal-bench: the operator's actions on a plant with years of roll history, through the main
 // window's logic on the embedded engine, each against the engine itself. Every statement the terminal's
-// action sends is recorded at the engine (its trace, values written in) and replayed on a bare SQLite
+// action sends is recorded at the engine (its trace, values written in, in a second run of the action that is
+// not timed) and replayed on a bare SQLite
 // connection to the same file; the two alternate run by run and the table gives both medians and their ratio,
 // and beside them the taps on the real window timed to the screen (screen_taps.h).
 // Then, each in a fresh child process on the offscreen platform: the requirement log with 50,000 result rows
 // from F5 to the screen (time and the process's peak memory), and the save from BTNSAVE to the label window
 // on screen.
 //   rollterm-terminal-bench [--database FILE] [--years N] [--runs N] [--reqlog-rows N]
+//   rollterm-terminal-bench --profile ACTION [--runs N]   (one action for a profiler: action_profile.h)
 
+#include "action_profile.h"
+#include "bare_engine.h"
 #include "bench_doubles.h"
 #include "bench_plant.h"
 #include "demo/demo_plant.h"
@@ -15,6 +19,7 @@
 #include "frame/message_service.h"
 #include "labels/file_label_backend.h"
 #include "operator_actions.h"
+#include "plant_snapshot.h"
 #include "reqlog/requirement_log_window.h"
 #include "screen_taps.h"
 #include "terminal/frmfac.h"
@@ -52,10 +57,6 @@ namespace {
 
 QTextStream out(stdout);
 
-struct NoPopup final : CodeFinderPopup {
-    std::optional<CodeFinderRow> ShowList(CodeFinderList&) override { return std::nullopt; }
-};
-
 double millis(const std::function<void()>& f) {
     QElapsedTimer t;
     t.start();
@@ -80,122 +81,6 @@ sqlite3* handleOf(const QSqlDatabase& db) {
     const QVariant v = db.driver()->handle();
     return qstrcmp(v.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(v.constData()) : nullptr;
 }
-
-// The statements the engine starts while recording is on, with their bound values written in. The lines of a
-// trigger are traced too, as "-- " and the trigger's text: they are counted, not recorded, since replaying
-// the statement that fired them fires them again.
-struct Recorder {
-    bool on = false;
-    std::vector<QByteArray> statements;
-    int triggerLines = 0;
-    static int trace(unsigned, void* self, void* p, void* x) {
-        auto* r = static_cast<Recorder*>(self);
-        if (!r->on) return 0;
-        const char* text = static_cast<const char*>(x);
-        if (text && std::strncmp(text, "--", 2) == 0) {
-            ++r->triggerLines;
-            return 0;
-        }
-        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
-        if (sql) r->statements.emplace_back(sql);
-        sqlite3_free(sql);
-        return 0;
-    }
-    void clear() {
-        statements.clear();
-        triggerLines = 0;
-    }
-};
-
-bool exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-// The engine alone, as the terminal uses it: each statement text prepared once and kept, stepped through
-// every row reading each value as text, reset. Commits with the terminal's durability (set by the caller).
-class BareEngine {
-  public:
-    explicit BareEngine(sqlite3* db) : db_(db) {}
-    ~BareEngine() { forget(); }
-    BareEngine(const BareEngine&) = delete;
-    BareEngine& operator=(const BareEngine&) = delete;
-
-    bool replay(const std::vector<QByteArray>& statements) {
-        for (const QByteArray& sql : statements) {
-            sqlite3_stmt*& s = prepared_[sql];
-            if (!s && sqlite3_prepare_v3(db_, sql.constData(), static_cast<int>(sql.size()),
-                                         SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
-                out << "replay failed: " << sqlite3_errmsg(db_) << " in " << sql.left(120) << '\n';
-                prepared_.erase(sql);
-                exec(db_, "ROLLBACK");
-                return false;
-            }
-            int rc;
-            while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-                for (int c = 0, n = sqlite3_column_count(s); c < n; ++c)
-                    (void)sqlite3_column_text(s, c);
-            sqlite3_reset(s); // a statement left unreset would keep its read transaction open
-            if (rc != SQLITE_DONE) {
-                out << "replay failed: " << sqlite3_errmsg(db_) << " in " << sql.left(120) << '\n';
-                // Never leave the bare connection inside a transaction: it would lock the terminal's writes
-                // out.
-                exec(db_, "ROLLBACK");
-                return false;
-            }
-        }
-        return true;
-    }
-    // Lets the prepared statements go (the texts of a write carry its values: they are not seen again).
-    void forget() {
-        for (auto& [sql, s] : prepared_)
-            sqlite3_finalize(s);
-        prepared_.clear();
-    }
-
-  private:
-    sqlite3* db_;
-    std::map<QByteArray, sqlite3_stmt*> prepared_;
-};
-
-// What the writing actions change, kept on the bare connection and put back after each of them and after
-// each replay: the rolls of the production date and the open work orders' closing mark, lot and worker.
-class PlantSnapshot {
-  public:
-    PlantSnapshot(sqlite3* db, const QString& date) : db_(db), date_(date.toUtf8()) {}
-    void take() {
-        exec(db_, "DROP TABLE IF EXISTS temp.bench_rolls");
-        exec(db_, "DROP TABLE IF EXISTS temp.bench_orders");
-        const QByteArray copy =
-            "CREATE TEMP TABLE bench_rolls AS SELECT * FROM MK_DAYMAKE WHERE JOB_DATE = '" + date_ + "'";
-        exec(db_, copy.constData());
-        exec(db_, "CREATE TEMP TABLE bench_orders AS SELECT rowid AS RID, HIDE_YN, LOT_NO, WORK_ID FROM "
-                  "MK_ROLL_ORDER WHERE IFNULL(HIDE_YN, '') <> 'Y'");
-    }
-    // Only what differs is written back (a saved roll removed, a deleted one put back, a closed order opened
-    // again), so the restore adds little to the write-ahead log the next action commits into.
-    void restore() {
-        exec(db_, "BEGIN");
-        const QByteArray removeNew = "DELETE FROM MK_DAYMAKE WHERE JOB_DATE = '" + date_ +
-                                     "' AND ROLL_NUM NOT IN (SELECT ROLL_NUM FROM temp.bench_rolls)";
-        exec(db_, removeNew.constData());
-        const QByteArray putBack =
-            "INSERT INTO MK_DAYMAKE SELECT * FROM temp.bench_rolls WHERE ROLL_NUM NOT IN "
-            "(SELECT ROLL_NUM FROM MK_DAYMAKE WHERE JOB_DATE = '" +
-            date_ + "')";
-        exec(db_, putBack.constData());
-        exec(db_,
-             "UPDATE MK_ROLL_ORDER SET (HIDE_YN, LOT_NO, WORK_ID) = (SELECT HIDE_YN, LOT_NO, WORK_ID FROM "
-             "temp.bench_orders WHERE RID = MK_ROLL_ORDER.rowid) WHERE EXISTS (SELECT 1 FROM "
-             "temp.bench_orders o WHERE o.RID = MK_ROLL_ORDER.rowid AND (o.HIDE_YN IS NOT "
-             "MK_ROLL_ORDER.HIDE_YN OR o.LOT_NO IS NOT MK_ROLL_ORDER.LOT_NO OR o.WORK_ID IS NOT "
-             "MK_ROLL_ORDER.WORK_ID))");
-        exec(db_, "COMMIT");
-    }
-
-  private:
-    sqlite3* db_;
-    QByteArray date_;
-};
 
 // ---------------------------------------------------------------------------------------------------------
 // The requirement log with about `rows` result rows: the fixture tables of the grid's benchmark.
@@ -251,7 +136,7 @@ int reqlogChild(const QString& file, int rows, const QString& shotFile) {
     if (!filled) return 1;
     CountingMessages messages;
     FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(9, 0))); // the fixture's orders are open then
-    NoPopup popup;
+    NoCodeFinder popup;
     // The terminal's main window is up as well, so the peak is the terminal's.
     WidthByCharacters measurer;
     RollLabelFields labels;
@@ -447,7 +332,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption shot(QStringLiteral("reqlog-shot"),
                                   QStringLiteral("(internal) The log window after F5, to FILE."),
                                   QStringLiteral("FILE"));
-    p.addOptions({plant.database, plant.years, runs, reqlogRows, child, show, shot});
+    const QCommandLineOption profile(QStringLiteral("profile"),
+                                     QStringLiteral("Only run ACTION over and over for a profiler."),
+                                     QStringLiteral("ACTION"));
+    p.addOptions({plant.database, plant.years, runs, reqlogRows, child, show, shot, profile});
     p.process(app);
     const QString file = p.value(plant.database);
     const int n = std::clamp(p.value(runs).toInt(), 1, 60);
@@ -461,6 +349,7 @@ int main(int argc, char** argv) {
     if (p.value(child) == u"screen") return screenTapsChild(file, std::min(n, 15));
 
     if (!bench::ensureBenchPlant(file, p.value(plant.years).toInt(), out)) return 1;
+    if (p.isSet(profile)) return profileAction(file, p.value(profile), n);
     DatabaseOptions o;
     o.file = file;
     ConnectionProvider provider(o);
@@ -492,7 +381,7 @@ int main(int argc, char** argv) {
     f.Form_Load();
     f.Form_Activate();
     f.Timer1_Timer();
-    NoPopup popup;
+    NoCodeFinder popup;
     FJFQ0107 reqlog(provider, messages, clock, popup);
     reqlog.Form_Load();
     // The statement texts as the terminal issues them, to run them once more through its database access
@@ -535,10 +424,19 @@ int main(int argc, char** argv) {
             for (Figures& fig : figures) {
                 const OperatorAction& a = *fig.action;
                 if (a.writes != writing || !a.prepare()) continue;
+                const double ms = millis(a.act);
+                if (a.writes) snapshot.restore();
+                // The same once more, untimed, with the statement trace and the statement observer on: their
+                // callbacks (the trace writes each statement's values into its text) would otherwise be
+                // timed as the terminal's own work.
                 recorder.clear();
                 issued.clear();
+                if (!a.prepare()) {
+                    ++fig.failed;
+                    continue;
+                }
                 recorder.on = issuing = true;
-                const double ms = millis(a.act);
+                a.act();
                 recorder.on = issuing = false;
                 const std::vector<QByteArray> statements = recorder.statements;
                 fig.statements = static_cast<int>(statements.size());
@@ -575,7 +473,8 @@ int main(int argc, char** argv) {
         runChild({QStringLiteral("--child"), QStringLiteral("screen"), QStringLiteral("--database"), file,
                   QStringLiteral("--runs"), QString::number(n)}));
     out << "plant " << file << "; medians of " << n
-        << " alternated runs (program, then the engine alone: each text prepared once, synchronous=FULL)\n";
+        << " alternated runs (program, untraced; then the engine alone: each text prepared once, "
+           "synchronous=FULL)\n";
     out << "(access ms: the action's statement texts once more through the terminal's database access "
            "alone; trig: lines of plant triggers the statements fired; to screen ms: a tap on the real "
            "window to the end of the paint that shows its result, the terminal's frame-timing probe, medians "

@@ -87,6 +87,19 @@ bool prepareWhole(sqlite3* db, const QString& text, unsigned flags, sqlite3_stmt
     return true;
 }
 
+// A stored text as the Qt driver reads it: UTF-16 from the engine, an empty text never null. A text of plain
+// ASCII (codes, numbers, dates: most of what the plant's statements return) reads the same straight from its
+// stored bytes, without the engine converting it into a copy of its own.
+QString storedText(sqlite3_stmt* stmt, int column, const char* stored, int storedSize) {
+    if (storedSize == 0) return QStringLiteral("");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stored);
+    if (std::all_of(bytes, bytes + storedSize, [](unsigned char b) { return b > 0 && b < 0x80; }))
+        return QString::fromLatin1(stored, storedSize);
+    const auto* text = static_cast<const QChar*>(sqlite3_column_text16(stmt, column));
+    const int size = sqlite3_column_bytes16(stmt, column);
+    return size ? QString(text, size / 2) : QStringLiteral("");
+}
+
 } // namespace
 
 struct StatementCache::Prepared {
@@ -320,12 +333,10 @@ bool StatementCache::execute(sqlite3_stmt* stmt, ResultRows* rows, int* columns,
                     std::memcmp(a.text.constData(), stored, static_cast<std::size_t>(storedSize)) == 0) {
                     rows->addSameAsAbove();
                 } else {
-                    a.text = QByteArray(stored, storedSize);
-                    const auto* text = static_cast<const char*>(sqlite3_column_text16(stmt, c));
-                    const int size = sqlite3_column_bytes16(stmt, c);
-                    // An empty text stays an empty (not a null) text, as the Qt driver gives it.
-                    rows->add(size ? QString(reinterpret_cast<const QChar*>(text), size / 2)
-                                   : QStringLiteral(""));
+                    // Kept in the buffer it already has: a new text per row would be one more allocation.
+                    a.text.resize(storedSize);
+                    if (storedSize) std::memcpy(a.text.data(), stored, static_cast<std::size_t>(storedSize));
+                    rows->add(storedText(stmt, c, stored, storedSize));
                 }
             }
             }

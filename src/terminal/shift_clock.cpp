@@ -5,27 +5,39 @@
 namespace rollterm {
 
 ShiftMoment shiftAt(const QDateTime& moment) {
-    const QString hhmm = moment.time().toString(QStringLiteral("HH:mm"));
+    // Whole minutes of the day: the boundaries fall on whole minutes, seconds never move a shift.
+    const QTime t = moment.time();
+    const int minute = t.hour() * 60 + t.minute();
     const QDate today = moment.date();
-    if (moment.time().hour() < 12) {
-        if (hhmm < QLatin1String("07:40")) return {QStringLiteral("(Night)"), today.addDays(-1)};
+    if (t.hour() < 12) {
+        if (minute < 7 * 60 + 40) return {QStringLiteral("(Night)"), today.addDays(-1)};
         return {QStringLiteral("(Day)"), today};
     }
-    if (hhmm > QLatin1String("18:40")) return {QStringLiteral("(Night)"), today};
+    if (minute > 18 * 60 + 40) return {QStringLiteral("(Night)"), today};
     return {QStringLiteral("(Day)"), today};
 }
 
+namespace {
+// The date's year, month and day, zero-filled, with `between` between them (empty for an invalid date).
+// Every tap writes the dates: built directly, not through a date format parsed each time.
+QString dateWith(const QDate& d, QLatin1String between) {
+    if (!d.isValid()) return {};
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);
+    return QString::number(y).rightJustified(4, u'0') + between + QString::number(m).rightJustified(2, u'0') +
+           between + QString::number(day).rightJustified(2, u'0');
+}
+} // namespace
+
 QString spacedDate(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy / MM / dd"));
+    return dateWith(d, QLatin1String(" / "));
 }
 QString slashedDate(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy/MM/dd"));
+    return dateWith(d, QLatin1String("/"));
 }
 
 void FRMFAC::UpdateShiftClock() {
-    const QDateTime now = s_.clock.now();
-    view_.LBLDATE->caption = now.toString(QStringLiteral("yyyy/MM/dd  hh:mm:ss  AP"));
-    const ShiftMoment m = shiftAt(now);
+    const ShiftMoment m = shiftAt(s_.clock.now());
     view_.LBLDN->caption = m.shiftText;
     view_.LBLDATE1->caption = spacedDate(m.productionDate);
     view_.LBLDATE->caption = slashedDate(m.productionDate);

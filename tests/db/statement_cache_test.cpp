@@ -88,6 +88,34 @@ TEST_F(StatementShapes, TheTerminalsStatementsGiveTheirOwnRows) {
     }
 }
 
+// Texts of every kind read alike on the kept path and through the Qt driver: plain ASCII, Korean, empty and
+// null kept apart, bytes that are not UTF-8, an embedded NUL, and a column whose texts repeat, shrink and
+// grow row after row.
+TEST_F(StatementShapes, TextsReadAsTheDriverReadsThem) {
+    // Written by the engine itself, so that bytes that are not UTF-8 are stored as they stand.
+    QSqlQuery setUp(provider->Connection());
+    ASSERT_TRUE(setUp.exec(QStringLiteral("CREATE TABLE TEXT_CASES (K INTEGER, V TEXT)")));
+    ASSERT_TRUE(setUp.exec(QStringLiteral(
+        "INSERT INTO TEXT_CASES VALUES (1, 'A01'), (2, '한빛'), (3, ''), (4, NULL), (5, 'M0301 호기'), "
+        "(6, '12.50'), (7, ' '), (8, CAST(X'C0FF41' AS TEXT)), (9, CAST(X'410042' AS TEXT)), "
+        "(10, CAST(X'7F' AS TEXT)), (11, CAST(X'80' AS TEXT)), (12, 'LONGER TEXT'), (13, 'LONGER TEXT'), "
+        "(14, 'AB'), (15, '가나다'), (16, 'AB'), (17, ''), (18, NULL), (19, ''), (20, 'LONGER TEXT!')")))
+        << qPrintable(setUp.lastError().text());
+    const QString sql = QStringLiteral("SELECT V, K FROM TEXT_CASES ORDER BY K");
+    const Rows expected = alone(sql);
+    ASSERT_EQ(expected.size(), 20u);
+    EXPECT_EQ(cached(sql), expected);
+    // Null and empty stay apart on the kept path too (the comparison above does not tell them apart).
+    ResultRows rows;
+    int columns = 0;
+    QString error;
+    ASSERT_TRUE(provider->statementCache()->run(sql, &rows, &columns, nullptr, error)) << qPrintable(error);
+    for (int r : {2, 16, 18})
+        EXPECT_FALSE(rows.at(r, 0).isNull()) << "row " << r;
+    for (int r : {3, 17})
+        EXPECT_TRUE(rows.at(r, 0).isNull()) << "row " << r;
+}
+
 TEST_F(StatementShapes, OneStatementOfTheCatalogueIsPreparedOnceForAllItsValues) {
     StatementCache& cache = *provider->statementCache();
     const auto board = [](const char* date, const char* section, const char* machine) {

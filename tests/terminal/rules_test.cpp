@@ -38,6 +38,13 @@ TEST(ShiftClock, ShiftAndProductionDateAtTheBoundaries) {
     }
     EXPECT_EQ(spacedDate(QDate(2026, 1, 5)), QStringLiteral("2026 / 01 / 05"));
     EXPECT_EQ(slashedDate(QDate(2026, 1, 5)), QStringLiteral("2026/01/05"));
+    EXPECT_EQ(spacedDate(QDate(2026, 12, 31)), QStringLiteral("2026 / 12 / 31"));
+    EXPECT_EQ(slashedDate(QDate(2026, 12, 31)), QStringLiteral("2026/12/31"));
+    // The dates as the captions have always shown them (the date format's own output).
+    for (const QDate d : {QDate(2026, 1, 5), QDate(2026, 12, 31), QDate(999, 2, 3), QDate()}) {
+        EXPECT_EQ(spacedDate(d), d.toString(QStringLiteral("yyyy / MM / dd")));
+        EXPECT_EQ(slashedDate(d), d.toString(QStringLiteral("yyyy/MM/dd")));
+    }
 }
 
 TEST(MachineLayout, ColumnsByFirstCharacter) {
