@@ -86,7 +86,7 @@ void FRMFAC::SettleRollsInDoubt() {
             }
             qCWarning(lcTerminal).noquote() << "roll in doubt" << r.rollNumber << "machine" << r.machineCode
                                             << "settled:" << (stored ? "stored" : "not stored");
-            RefreshRollsInDoubt();
+            refreshRollsInDoubt();
             if (stored) {
                 s_.messages.ok(
                     QStringLiteral("Save"),
@@ -97,13 +97,13 @@ void FRMFAC::SettleRollsInDoubt() {
                                          QStringLiteral(", kept since the server connection was "
                                                         "lost, was saved. Its label prints now.     ")),
                     BoxIcon::Information);
-                RollLabelRow row;
-                if (lookUpRollLabel(*TerminalDb, r.rollNumber, &row) == RollLookup::Found) {
-                    fillLabelFields(s_.labelFields, r.rollNumber, row);
+                const auto found = lookUpRollLabel(*TerminalDb, r.rollNumber);
+                if (found && *found) {
+                    fillLabelFields(s_.labelFields, r.rollNumber, **found);
                     openPrintWindow();
                 }
                 // Otherwise the label waits in the label ledger, printed from the start panel's reminder.
-                RefreshWaitingLabels();
+                refreshWaitingLabels();
             } else {
                 s_.messages.ok(
                     QStringLiteral("Save"),
@@ -121,7 +121,7 @@ void FRMFAC::SettleRollsInDoubt() {
         }
     });
     Settling = false;
-    RefreshRollsInDoubt();
+    refreshRollsInDoubt();
 }
 
 } // namespace rollterm

@@ -405,7 +405,8 @@ TEST_P(LinkMatrix, AnotherTerminalsRollUnderTheSameNumberIsNotTakenForThisOne) {
     bool bSaved = false;
     f->terminalDb()->statementObserver = [&](const QString& st) {
         record(st);
-        if (!bSaved && !armed && st.contains(u"FROM MK_DAYMAKE WHERE ROLL_NUM")) {
+        // A's check of its roll: the row read back under its number (under a lock on SQL Server).
+        if (!bSaved && !armed && st.contains(u"FROM MK_DAYMAKE") && st.contains(u"WHERE ROLL_NUM")) {
             bSaved = true;
             b.BTNSAVE_Click();
         }
