@@ -9,6 +9,7 @@
 #include "terminal/frmfac.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace rollterm::bench {
@@ -44,6 +45,31 @@ class WidthByCharacters final : public TextMeasurer {
 // A code finder's list the operator closes without a choice.
 struct NoCodeFinder final : CodeFinderPopup {
     std::optional<CodeFinderRow> ShowList(CodeFinderList&) override { return std::nullopt; }
+};
+
+// The main window's logic on `provider` as a panel starts it (loaded, shown, its clock run once), with the
+// doubles above around it.
+class BenchTerminal {
+  public:
+    explicit BenchTerminal(ConnectionProvider& provider)
+        : services_{clock, messages, provider, measurer_, settings_, labels_} {
+        services_.localAddress = [] { return QStringLiteral("10.0.0.150"); };
+        window = std::make_unique<FRMFAC>(services_);
+        window->Form_Load();
+        window->Form_Activate();
+        window->Timer1_Timer();
+    }
+    FixedClock clock;
+    CountingMessages messages;
+
+  private:
+    WidthByCharacters measurer_;
+    RollLabelFields labels_;
+    TerminalSettings settings_;
+    TerminalServices services_;
+
+  public:
+    std::unique_ptr<FRMFAC> window;
 };
 
 inline double median(std::vector<double> v) {

@@ -68,17 +68,9 @@ int main(int argc, char** argv) {
         out << "cannot connect: " << provider.lastError() << '\n';
         return 1;
     }
-    FixedClock clock;
-    CountingMessages messages;
-    WidthByCharacters measurer;
-    RollLabelFields labels;
-    TerminalSettings settings;
-    TerminalServices services{clock, messages, provider, measurer, settings, labels};
-    services.localAddress = [] { return QStringLiteral("10.0.0.150"); };
-    FRMFAC f(services);
-    f.Form_Load();
-    f.Form_Activate();
-    f.Timer1_Timer();
+    BenchTerminal terminal(provider);
+    FRMFAC& f = *terminal.window;
+    CountingMessages& messages = terminal.messages;
     int statements = 0;
     f.terminalDb()->statementObserver = [&statements](const QString&) { ++statements; };
 

@@ -370,17 +370,10 @@ int main(int argc, char** argv) {
     exec(bare, "PRAGMA synchronous=FULL");
     BareEngine bareEngine(bare);
 
-    FixedClock clock;
-    CountingMessages messages;
-    WidthByCharacters measurer;
-    RollLabelFields labels;
-    TerminalSettings settings;
-    TerminalServices services{clock, messages, provider, measurer, settings, labels};
-    services.localAddress = [] { return QStringLiteral("10.0.0.150"); };
-    FRMFAC f(services);
-    f.Form_Load();
-    f.Form_Activate();
-    f.Timer1_Timer();
+    BenchTerminal terminal(provider);
+    FRMFAC& f = *terminal.window;
+    FixedClock& clock = terminal.clock;
+    CountingMessages& messages = terminal.messages;
     NoCodeFinder popup;
     FJFQ0107 reqlog(provider, messages, clock, popup);
     reqlog.Form_Load();
