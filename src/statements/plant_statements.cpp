@@ -6,6 +6,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 const QString crlf = u"\r\n"_s;
+// The values of a stored roll that tell this terminal's roll from another terminal's under the same number.
+const QString storedRollValues = u" SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, "_s
+                                 u"WEIGHT, REAL_KG, IPT_CODE, MANAGER FROM MK_DAYMAKE"_s;
 } // namespace
 
 const StatementTemplate& machineList() {
@@ -96,9 +99,7 @@ const StatementTemplate& rollNumberCount() {
 }
 
 const StatementTemplate& storedRoll() {
-    static const StatementTemplate t(u"stored roll"_s,
-                                     u" SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, "_s
-                                     u"WEIGHT, REAL_KG, IPT_CODE, MANAGER FROM MK_DAYMAKE WHERE ROLL_NUM = {t:rollNumber} "_s);
+    static const StatementTemplate t(u"stored roll"_s, storedRollValues + u" WHERE ROLL_NUM = {t:rollNumber} "_s);
     return t;
 }
 
@@ -275,9 +276,7 @@ const StatementTemplate& lockTimeout() {
 
 const StatementTemplate& storedRollLocked() {
     static const StatementTemplate t(u"stored roll (locking read)"_s,
-                                     u" SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, "_s
-                                     u"WEIGHT, REAL_KG, IPT_CODE, MANAGER FROM MK_DAYMAKE WITH (READCOMMITTEDLOCK) "_s
-                                     u"WHERE ROLL_NUM = {t:rollNumber} "_s);
+                                     storedRollValues + u" WITH (READCOMMITTEDLOCK) WHERE ROLL_NUM = {t:rollNumber} "_s);
     return t;
 }
 
