@@ -158,20 +158,7 @@ bool FRMFAC::onPlantServer() const {
 void FRMFAC::keepRollInDoubt(const RollRecord& r) {
     // The outcome could not be decided: the roll goes into the ledger with every value written for it, so that
     // it can be settled by its stored row. The operator does not enter it again (it may be stored already).
-    RollInDoubt d;
-    d.rollNumber = r.rollNumber;
-    d.machineCode = r.machineCode;
-    d.jobDate = r.jobDate;
-    d.shiftCode = r.shiftCode;
-    d.orderSerial = r.orderSerial;
-    d.lotNumber = r.lotNumber;
-    d.rollCount = r.rollCount;
-    d.rpm = r.rpm;
-    d.billedWeight = r.billedWeight;
-    d.scaleWeight = r.scaleWeight;
-    d.inspectionRoom = r.inspectionRoom;
-    d.workerCode = r.workerCode;
-    d.when = s_.clock.now();
+    const RollInDoubt d = RollInDoubt::of(r, s_.clock.now());
     const bool kept = s_.rollsInDoubt && s_.rollsInDoubt->add(d);
     if (kept) {
         saveMessage(s_.messages,

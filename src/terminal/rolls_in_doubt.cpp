@@ -54,6 +54,41 @@ bool fromJson(const QJsonObject& o, RollInDoubt& r) {
 
 } // namespace
 
+RollInDoubt RollInDoubt::of(const RollRecord& roll, const QDateTime& when) {
+    RollInDoubt d;
+    d.rollNumber = roll.rollNumber;
+    d.machineCode = roll.machineCode;
+    d.jobDate = roll.jobDate;
+    d.shiftCode = roll.shiftCode;
+    d.orderSerial = roll.orderSerial;
+    d.lotNumber = roll.lotNumber;
+    d.rollCount = roll.rollCount;
+    d.rpm = roll.rpm;
+    d.billedWeight = roll.billedWeight;
+    d.scaleWeight = roll.scaleWeight;
+    d.inspectionRoom = roll.inspectionRoom;
+    d.workerCode = roll.workerCode;
+    d.when = when;
+    return d;
+}
+
+RollRecord RollInDoubt::record() const {
+    RollRecord r;
+    r.rollNumber = rollNumber;
+    r.machineCode = machineCode;
+    r.jobDate = jobDate;
+    r.shiftCode = shiftCode;
+    r.orderSerial = orderSerial;
+    r.lotNumber = lotNumber;
+    r.rollCount = rollCount;
+    r.rpm = rpm;
+    r.billedWeight = float(billedWeight);
+    r.scaleWeight = float(scaleWeight);
+    r.inspectionRoom = inspectionRoom;
+    r.workerCode = workerCode;
+    return r;
+}
+
 RollsInDoubt::RollsInDoubt(QString stateDir)
     : dir_(std::move(stateDir)), path_(QDir(dir_).filePath(QLatin1String(kFileName))) {}
 

@@ -8,6 +8,8 @@
 // A damaged ledger file is never thrown away: it is set aside under another name (logged) and a new ledger
 // begins, so that IT staff can still read what it held.
 
+#include "terminal/roll_insert.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -24,6 +26,10 @@ struct RollInDoubt {
     QString inspectionRoom, workerCode;
     QDateTime when; // when the save was tried (the terminal's clock)
     friend bool operator==(const RollInDoubt&, const RollInDoubt&) = default;
+
+    // The roll as the terminal wrote it, kept with the time of the save; and back, to check it against its row.
+    static RollInDoubt of(const RollRecord& roll, const QDateTime& when);
+    RollRecord record() const;
 };
 
 class RollsInDoubt {

@@ -22,23 +22,6 @@ namespace {
 // The start panel counts as idle after this long without a tap.
 constexpr int kIdleBeforeSettleMs = 5000;
 
-RollRecord recordOf(const RollInDoubt& d) {
-    RollRecord r;
-    r.rollNumber = d.rollNumber;
-    r.machineCode = d.machineCode;
-    r.jobDate = d.jobDate;
-    r.shiftCode = d.shiftCode;
-    r.orderSerial = d.orderSerial;
-    r.lotNumber = d.lotNumber;
-    r.rollCount = d.rollCount;
-    r.rpm = d.rpm;
-    r.billedWeight = float(d.billedWeight);
-    r.scaleWeight = float(d.scaleWeight);
-    r.inspectionRoom = d.inspectionRoom;
-    r.workerCode = d.workerCode;
-    return r;
-}
-
 } // namespace
 
 void FRMFAC::SettleRollsInDoubtWhenIdle() {
@@ -58,7 +41,7 @@ void FRMFAC::SettleRollsInDoubt() {
     Settling = true;
     guarded([&] {
         for (const RollInDoubt& d : s_.rollsInDoubt->entries()) {
-            const RollRecord r = recordOf(d);
+            const RollRecord r = d.record();
             const DbResult<RollFate> fate = rollFateByLockingRead(*TerminalDb, r, kDoubtLockTimeoutMs);
             if (!fate) {
                 // The link is still down (or the server refused the read): every roll waits for a later try.
