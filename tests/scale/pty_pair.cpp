@@ -51,6 +51,9 @@ PtyPair::~PtyPair() {
 }
 
 void PtyPair::unplug() {
+    // The adapter's named device goes with it, as udev removes it. Left in place, the link would point at a
+    // pseudo-terminal number the system hands to the next one opened, by any program running beside the test.
+    if (!link_.isEmpty()) QFile::remove(link_);
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
     slave_ = master_ = -1;
