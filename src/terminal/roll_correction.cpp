@@ -6,7 +6,7 @@
 #include "frame/log_categories.h"
 #include "frame/number_text.h"
 #include "labels/label_printer.h"
-#include "terminal/lost_commit_checks.h"
+#include "terminal/changes_in_doubt.h"
 #include "terminal/roll_correction_statements.h"
 #include "terminal/shift_list_query.h"
 
@@ -116,16 +116,14 @@ void FRMFAC::BTNMOD_Click() {
             if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
             return TerminalDb->Run(orderStatement);
         });
-        // A commit whose answer was lost is never sent again: the rows it touched, read back, tell the
-        // operator what is stored; found stored, it goes on as a correction done.
-        if (!write &&
-            (write.kind() != DbErrorKind::OutcomeUnknown ||
-             tellStoredAfterLostCommit(*TerminalDb, s_.messages, QStringLiteral("roll correction"),
-                                       correctionCheck(c, listedRoll(SS1, row)),
-                                       correctionOutcomeBoxes(c.rollNumber)) != StoredOutcome::AsWritten)) {
-            if (write.kind() != DbErrorKind::OutcomeUnknown) updateFailed(s_.messages);
+        if (!write && write.kind() != DbErrorKind::OutcomeUnknown) {
+            updateFailed(s_.messages);
             return;
         }
+        // A commit whose answer was lost is never sent again: the rows it touched, read back, tell the
+        // operator what is stored; found stored, it goes on as a correction done.
+        if (!write && !afterLostCommit(ChangeInDoubt::ofCorrection(c, listedRoll(SS1, row), s_.clock.now())))
+            return;
         qCInfo(lcTerminal).noquote() << "roll corrected:" << c.rollNumber << "machine" << c.machineCode
                                      << "weight" << view_.LBLWEIGHT->caption.trimmed() << "lot" << c.lotNumber
                                      << "count" << c.rollCount << "room" << c.inspectionRoom << "worker"
@@ -138,6 +136,16 @@ void FRMFAC::BTNMOD_Click() {
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });
+}
+
+bool FRMFAC::afterLostCommit(const ChangeInDoubt& change) {
+    const LostCommitEnd end = changeAfterLostCommit(change);
+    if (end == LostCommitEnd::Kept) {
+        // The terminal settles it: the roll's panel closes, so that the change is not made a second time.
+        view_.LBLWEIGHT->caption = QStringLiteral("0.0");
+        backToStartPanel();
+    }
+    return end == LostCommitEnd::Stored;
 }
 
 void FRMFAC::BTNDEL_Click() {
@@ -173,14 +181,11 @@ void FRMFAC::BTNDEL_Click() {
             if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
             return Done{};
         });
-        if (!write &&
-            (write.kind() != DbErrorKind::OutcomeUnknown ||
-             tellStoredAfterLostCommit(*TerminalDb, s_.messages, QStringLiteral("roll deletion"),
-                                       deletionCheck(listedRoll(SS1, row)),
-                                       deletionOutcomeBoxes(d.rollNumber)) != StoredOutcome::AsWritten)) {
-            if (write.kind() != DbErrorKind::OutcomeUnknown) deleteFailed(s_.messages);
+        if (!write && write.kind() != DbErrorKind::OutcomeUnknown) {
+            deleteFailed(s_.messages);
             return;
         }
+        if (!write && !afterLostCommit(ChangeInDoubt::ofDeletion(listedRoll(SS1, row), s_.clock.now()))) return;
         qCInfo(lcTerminal).noquote() << "roll deleted:" << d.rollNumber << "machine" << d.machineCode
                                      << "weight" << gridCell(SS1, ss1::WEIGHT, row) << "lot" << d.lotNumber;
         if (write)
