@@ -21,16 +21,17 @@ void FRMFAC::refreshRollsInDoubt() {
     const qsizetype rolls = rollsInDoubtCount(), changes = changesInDoubtCount();
     Element* notice = view_.PICDOUBT;
     notice->visible = rolls > 0 || changes > 0;
-    QStringList korean, english;
-    if (rolls > 0) {
-        korean << QStringLiteral("저장 여부 확인 대기 단번 %1개").arg(rolls);
-        english << QStringLiteral("%1 ROLL(S)").arg(rolls);
-    }
-    if (changes > 0) {
-        korean << QStringLiteral("수정·삭제·종료 확인 대기 %1건").arg(changes);
-        english << QStringLiteral("%1 CHANGE(S)").arg(changes);
-    }
-    notice->face.lines = {korean.join(QStringLiteral(", ")) + QStringLiteral(" - 단말기가 보관 중"),
+    QString korean;
+    if (changes == 0)
+        korean = QStringLiteral("저장 여부 확인 대기 단번 %1개").arg(rolls);
+    else if (rolls == 0)
+        korean = QStringLiteral("수정·삭제·종료 확인 대기 %1건").arg(changes);
+    else
+        korean = QStringLiteral("확인 대기 단번 %1개, 수정·삭제·종료 %2건").arg(rolls).arg(changes);
+    QStringList english;
+    if (rolls > 0) english << QStringLiteral("%1 ROLL(S)").arg(rolls);
+    if (changes > 0) english << QStringLiteral("%1 CHANGE(S)").arg(changes);
+    notice->face.lines = {korean + QStringLiteral(" - 단말기가 보관 중"),
                           english.join(QStringLiteral(" AND ")) +
                               QStringLiteral(" IN DOUBT - KEPT BY THE TERMINAL UNTIL SETTLED")};
 }
