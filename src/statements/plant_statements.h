@@ -55,5 +55,8 @@ const StatementTemplate& lockTimeout();
 // open transaction holds the row (a save whose commit lost the link), so it answers only with what that
 // transaction has left behind; row versioning cannot answer it from before the write.
 const StatementTemplate& storedRollLocked();
+// Switches the session's row counts back on (SQL Server only): the shift list's statement switches them off for
+// the rest of the session, and a write that decides by its count needs them.
+const StatementTemplate& rowCountsOn();
 
 } // namespace rollterm::statements
