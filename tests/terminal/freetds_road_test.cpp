@@ -7,6 +7,7 @@
 #include "odbc_config.h"
 #include "support/log_capture.h"
 #include "tds_test_server.h"
+#include "tds_wire.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -239,7 +240,8 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
 // of the session. A roll deleted by another terminal after the list was shown is then neither corrected nor
 // deleted "with success": the correction and the deletion switch the counts back on inside their own
 // transaction and go by the rows their statement really changed. Present, the roll is corrected or deleted as
-// before, with the same boxes.
+// before, with the same boxes. A server that keeps its counts off all the same leaves the outcome unknown:
+// the write is rolled back and reported as failed, never as done.
 TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChanged) {
     const QString updateDone = QStringLiteral("자료를 수정하였습니다.     \r\n\r\nUpdate complete ");
     const QString updateError =
@@ -257,6 +259,7 @@ TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChange
         const char* name;
         bool deletes;
         bool goneMeanwhile; // another terminal deleted the roll after the list was shown
+        bool countsStayOff; // the server ignores the request to count again
         MessageBox told;
         QStringList sent;   // the write's requests in order, by their first words
         QStringList stored; // rolls stored, the roll's lot, the order's lot
@@ -267,6 +270,7 @@ TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChange
         {"correction of a roll deleted meanwhile",
          false,
          true,
+         false,
          MessageBox{QStringLiteral("Update"), updateError, BoxIcon::Warning, BoxButtons::Ok},
          {begin, countsOn, rollUpdate, rollback},
          {QStringLiteral("0"), QString(), QStringLiteral("L-01")},
@@ -275,12 +279,14 @@ TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChange
         {"deletion of a roll deleted meanwhile",
          true,
          true,
+         false,
          MessageBox{QStringLiteral("Delete"), deleteError, BoxIcon::Warning, BoxButtons::Ok},
          {begin, countsOn, deletion, rollback},
          {QStringLiteral("0"), QString(), QStringLiteral("L-01")},
          "rollterm.db",
          {QStringLiteral("roll deletion not saved:"), QStringLiteral("the roll is no longer stored")}},
         {"correction",
+         false,
          false,
          false,
          MessageBox{QStringLiteral("Update"), updateDone, BoxIcon::Information, BoxButtons::Ok},
@@ -291,11 +297,32 @@ TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChange
         {"deletion",
          true,
          false,
+         false,
          MessageBox{QStringLiteral("Delete"), deleteDone, BoxIcon::Information, BoxButtons::Ok},
          {begin, countsOn, deletion, commit},
          {QStringLiteral("0"), QString(), QStringLiteral("L-01")},
          "rollterm.terminal",
          {QStringLiteral("roll deleted: 12-26121101")}},
+        {"correction without counts",
+         false,
+         false,
+         true,
+         MessageBox{QStringLiteral("Update"), updateError, BoxIcon::Warning, BoxButtons::Ok},
+         {begin, countsOn, rollUpdate, rollback},
+         {QStringLiteral("1"), QStringLiteral("L-01"), QStringLiteral("L-01")},
+         "rollterm.db",
+         {QStringLiteral("roll correction not saved:"),
+          QStringLiteral("the server did not tell whether the roll was changed")}},
+        {"deletion without counts",
+         true,
+         false,
+         true,
+         MessageBox{QStringLiteral("Delete"), deleteError, BoxIcon::Warning, BoxButtons::Ok},
+         {begin, countsOn, deletion, rollback},
+         {QStringLiteral("1"), QStringLiteral("L-01"), QStringLiteral("L-01")},
+         "rollterm.db",
+         {QStringLiteral("roll deletion not saved:"),
+          QStringLiteral("the server did not tell whether the roll was changed")}},
     };
     const auto firstWords = [](const QString& text) { return text.simplified().section(u' ', 0, 2); };
     for (const Case& c : cases) {
@@ -317,10 +344,17 @@ TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChange
         // Another terminal deletes the listed roll, on a connection of its own.
         if (c.goneMeanwhile) rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121101'"));
         clearRecords();
+        if (c.countsStayOff)
+            server->addHook(HookPoint::Statement, [](HookContext& h) {
+                if (h.text != u"SET NOCOUNT OFF") return HookResult::Continue;
+                h.reply->done(kTokenDone, kDoneFinal, 0, 0); // answered, and the counts stay off
+                return HookResult::Handled;
+            });
         LogCapture log;
         messages.answer({BoxAnswer::Yes});
         c.deletes ? f->BTNDEL_Click() : f->BTNMOD_Click();
         messages.answers.clear();
+        server->clearHooks();
 
         ASSERT_EQ(messages.shown.size(), 2u) << messages.last().text.toStdString();
         EXPECT_EQ(messages.last(), c.told) << messages.last().text.toStdString();
@@ -333,7 +367,8 @@ TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChange
                                scalar(QStringLiteral("SELECT LOT_NO FROM MK_ROLL_ORDER"))}),
                   c.stored);
         EXPECT_TRUE(log.has(c.category, c.logged)) << log.all().toStdString();
-        EXPECT_EQ(v().SP4->visible, c.goneMeanwhile) << "a failed write keeps the roll panel open";
+        EXPECT_EQ(v().SP4->visible, c.told.icon == BoxIcon::Warning)
+            << "a failed write keeps the roll panel open";
     }
 }
 
