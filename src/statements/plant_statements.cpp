@@ -307,4 +307,9 @@ const StatementTemplate& storedRollLocked() {
     return t;
 }
 
+const StatementTemplate& rowCountsOn() {
+    static const StatementTemplate t(u"row counts on"_s, u"SET NOCOUNT OFF"_s);
+    return t;
+}
+
 } // namespace rollterm::statements

@@ -62,5 +62,8 @@ const StatementTemplate& storedRollLocked();
 const StatementTemplate& listedRollLocked();
 const StatementTemplate& orderStateLocked();
 const StatementTemplate& storedMemoLocked();
+// Switches the session's row counts back on (SQL Server only): the shift list's statement switches them off for
+// the rest of the session, and a write that decides by its count needs them.
+const StatementTemplate& rowCountsOn();
 
 } // namespace rollterm::statements
