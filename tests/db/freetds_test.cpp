@@ -120,9 +120,12 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         return p;
     }
 
-    // A connection through `relay` (started here), the link the test commands, with a 2 s statement bound.
-    std::unique_ptr<ConnectionProvider> openThrough(linkrelay::LinkRelay& relay, DbAccess& access) {
+    // A connection through `relay` (started here), the link the test commands, with a 2 s statement bound;
+    // on a database thread of its own, as the terminal has it, when `ownThread`.
+    std::unique_ptr<ConnectionProvider> openThrough(linkrelay::LinkRelay& relay, DbAccess& access,
+                                                    bool ownThread = false) {
         auto p = connect(QStringLiteral("knit"), 2, relay.start());
+        if (ownThread) p->runOnOwnThread();
         EXPECT_TRUE(p->Open()) << p->lastError().toStdString();
         access.SetConnection(*p);
         return p;
@@ -628,12 +631,26 @@ int descriptorsBesidesSocketsAndPlant(const QString& plantFile) {
 // answering (held) both under a statement and under the first attempt to reopen it, an address that refuses
 // the reopen, a link held in the middle of an open transaction (its rollback fails too), a commit whose
 // answer never comes, and a connection given up inside its transaction while the link holds everything, so
-// that the driver lets go of a connection whose peer never answers.
-TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
+// that the driver lets go of a connection whose peer never answers. The connection runs on the calling thread
+// or, as in the terminal, on a database thread of its own.
+class FreeTdsReopening : public FreeTds {
+  protected:
+    void reopenEveryWay(bool ownThread);
+};
+
+TEST_P(FreeTdsReopening, LeavesNoHandleAndNoConnectionBehind) {
+    reopenEveryWay(false);
+}
+
+TEST_P(FreeTdsReopening, OnTheDatabaseThreadLeavesNoHandleAndNoConnectionBehind) {
+    reopenEveryWay(true);
+}
+
+void FreeTdsReopening::reopenEveryWay(bool ownThread) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
     DbAccess access;
-    const std::unique_ptr<ConnectionProvider> linked = openThrough(relay, access);
+    const std::unique_ptr<ConnectionProvider> linked = openThrough(relay, access, ownThread);
     ASSERT_TRUE(linked->isOpen()) << linked->lastError().toStdString();
     ConnectionProvider& p = *linked;
     const uint16_t relayPort = relay.port();
@@ -913,8 +930,10 @@ TEST_P(FreeTds, TheRegisteredDataSourceReachesTheServer) {
               (Rows{{QStringLiteral("최지우")}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTds, ::testing::Values("7.0", "7.4"), [](const auto& info) {
+const auto tdsVersionName = [](const auto& info) {
     return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
-});
+};
+INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTds, ::testing::Values("7.0", "7.4"), tdsVersionName);
+INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsReopening, ::testing::Values("7.0", "7.4"), tdsVersionName);
 
 } // namespace
