@@ -18,6 +18,7 @@
 #include "labels/roll_label_fields.h"
 #include "scale/scale_link.h"
 #include "terminal/frmfac.h"
+#include "terminal/changes_in_doubt.h"
 #include "terminal/rolls_in_doubt.h"
 #include "terminal/terminal_startup.h"
 #include "ui/database_wait_cover.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
     RollLabelFields labelFields;
     LabelLedger ledger(settings.stateDir);
     RollsInDoubt rollsInDoubt(settings.stateDir);
+    ChangesInDoubt changesInDoubt(settings.stateDir);
     ui::QtTextMeasurer measurer;
     ui::TerminalServicesQt platform(*provider, messages, clock, labelFields, settings, &ledger);
     TerminalServices services{clock, messages, *provider, measurer, settings, labelFields};
@@ -231,6 +233,7 @@ int main(int argc, char** argv) {
     services.requirementLog = platform.requirementLog();
     services.labelLedger = &ledger;
     services.rollsInDoubt = &rollsInDoubt;
+    services.changesInDoubt = &changesInDoubt;
     services.localAddress = [&settings] { return localIpv4Address(settings.networkInterface); };
 
     if (settings.registerDataSource)

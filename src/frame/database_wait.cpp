@@ -34,9 +34,13 @@ DatabaseWaitText databaseWaitText(const DatabaseWait& wait, double secondsWaited
     DatabaseWaitText t;
     t.korean = QStringLiteral("서버의 응답을 기다리고 있습니다 (%1)").arg(korean);
     t.english = QStringLiteral("Waiting for the server: %1").arg(english);
-    if (wait.boundSeconds > 0) {
-        const int left = std::max(0, static_cast<int>(std::ceil(wait.boundSeconds - secondsWaited)));
-        t.secondsLeft = QStringLiteral("%1초 남음  /  %1 s left").arg(left);
+    const auto secondsTo = [&](int end) { return std::max(0, static_cast<int>(std::ceil(end - secondsWaited))); };
+    if (wait.boundSeconds > 0 && (wait.cancelSeconds <= 0 || secondsWaited < wait.boundSeconds)) {
+        t.secondsLeft = QStringLiteral("%1초 남음  /  %1 s left").arg(secondsTo(wait.boundSeconds));
+    } else if (wait.boundSeconds > 0) {
+        // No answer within the bound: the statement is being cancelled; the connection is given up at the end.
+        t.secondsLeft = QStringLiteral("응답 없음 - %1초 후 연결을 끊습니다  /  No answer - giving up in %1 s")
+                            .arg(secondsTo(wait.boundSeconds + wait.cancelSeconds));
     }
     return t;
 }

@@ -10,6 +10,10 @@ namespace rollterm {
 struct DatabaseWait {
     QString action;       // the routine's name in the log ("roll save", "order closing" ...); empty: a read
     int boundSeconds = 0; // the longest a statement may wait for the server; 0: no bound
+    // After the bound the driver asks the server to cancel the statement and waits up to this long for the
+    // server's answer to that before it gives the connection up (FreeTDS waits as long again as the bound);
+    // 0: the wait ends at the bound.
+    int cancelSeconds = 0;
 };
 
 class DatabaseWaitNotice {
@@ -21,8 +25,8 @@ class DatabaseWaitNotice {
     virtual void waitEnds() = 0;
 };
 
-// The two lines the cover shows: what the terminal waits for, in Korean and in English, and (with a bound)
-// the whole seconds left, never below 0.
+// The lines the cover shows: what the terminal waits for, in Korean and in English, and (with a bound) the
+// whole seconds left, never below 0: to the bound, then to the end of the wait for the cancel.
 struct DatabaseWaitText {
     QString korean;
     QString english;

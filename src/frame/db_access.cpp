@@ -154,11 +154,12 @@ void ConnectionProvider::onDatabaseThread(const std::function<void()>& job) {
         job();
         return;
     }
-    // The countdown on the cover: the statement bound on SQL Server, the wait for a locked file on the
-    // embedded engine.
-    const int bound =
-        options_.driver == u"odbc" ? options_.statementTimeoutSeconds : kSqliteBusyTimeoutMs / 1000;
-    thread_->run(job, DatabaseWait{waitAction_, bound});
+    // The countdown on the cover: the statement bound on SQL Server, then FreeTDS's wait for the server to
+    // acknowledge its cancel (as long again) before it gives the connection up; the wait for a locked file on
+    // the embedded engine.
+    const bool odbc = options_.driver == u"odbc";
+    const int bound = odbc ? options_.statementTimeoutSeconds : kSqliteBusyTimeoutMs / 1000;
+    thread_->run(job, DatabaseWait{waitAction_, bound, odbc ? bound : 0});
 }
 
 bool ConnectionProvider::callWaiting() const {

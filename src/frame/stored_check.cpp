@@ -26,13 +26,18 @@ bool sameStoredValue(const CheckedColumn& c, const QString& stored, const QStrin
     return storedOk && expectedOk && std::abs(s - e) <= c.within;
 }
 
-StoredCheck checkStored(DbAccess& db, const std::vector<CheckedRow>& rows) {
+namespace {
+
+StoredCheck checkRows(DbAccess& db, const std::vector<CheckedRow>& rows, bool locked) {
     StoredCheck check;
     std::vector<RowRead> read;
     for (const CheckedRow& row : rows) {
-        const DbStatus r = db.Query(row.read);
+        const DbStatus r = db.Query(locked ? row.lockedRead : row.read);
         if (!r) {
-            check.differences = {row.what + QStringLiteral(" could not be read: ") + r.error().reason};
+            check.held = locked && db.lastFailureLockTimeout();
+            check.differences = {row.what + (check.held ? QStringLiteral(" is still held by another session: ")
+                                                        : QStringLiteral(" could not be read: ")) +
+                                 r.error().reason};
             check.failure = r.error();
             return check;
         }
@@ -81,6 +86,34 @@ StoredCheck checkStored(DbAccess& db, const std::vector<CheckedRow>& rows) {
     return check;
 }
 
+} // namespace
+
+StoredCheck checkStored(DbAccess& db, const std::vector<CheckedRow>& rows) {
+    return checkRows(db, rows, false);
+}
+
+StoredCheck checkStoredUnderLock(DbAccess& db, const std::vector<CheckedRow>& rows, const LockBound& lock) {
+    if (const DbStatus bound = db.Run(lock.set); !bound) {
+        StoredCheck check;
+        check.differences = {QStringLiteral("the lock timeout could not be set: ") + bound.error().reason};
+        check.failure = bound.error();
+        return check;
+    }
+    const StoredCheck check = checkRows(db, rows, true);
+    // Back to the server's default, so that the plant's other statements on this connection wait for locks as
+    // they always have.
+    const DbStatus reset = db.Run(lock.reset);
+    if (!reset && db.connectionProvider())
+        db.connectionProvider()->markLost(QStringLiteral("the lock timeout could not be set back: ") +
+                                          reset.error().reason);
+    return check;
+}
+
+bool readsUnderLock(const DbAccess& db) {
+    const ConnectionProvider* p = db.connectionProvider();
+    return p && p->options().driver == u"odbc" && p->options().odbcDialect == u"tsql";
+}
+
 const char* outcomeName(StoredOutcome o) {
     switch (o) {
     case StoredOutcome::AsWritten:
@@ -109,9 +142,9 @@ const MessageBox& OutcomeBoxes::of(StoredOutcome o) const {
     return unknown;
 }
 
-StoredOutcome tellStoredAfterLostCommit(DbAccess& db, MessageService& messages, const QString& action,
-                                        const std::vector<CheckedRow>& rows, const OutcomeBoxes& boxes) {
-    const StoredCheck check = checkStored(db, rows);
+StoredCheck checkAfterLostCommit(DbAccess& db, const QString& action, const std::vector<CheckedRow>& rows,
+                                 const std::optional<LockBound>& lock) {
+    const StoredCheck check = lock ? checkStoredUnderLock(db, rows, *lock) : checkStored(db, rows);
     if (check.outcome == StoredOutcome::AsWritten) {
         qCWarning(lcDb).noquote() << action << "after the lost connection: stored as written";
     } else {
@@ -131,8 +164,15 @@ StoredOutcome tellStoredAfterLostCommit(DbAccess& db, MessageService& messages, 
                                           ? QString()
                                           : QStringLiteral("; written: ") + written.join(u"; "));
     }
-    messages.show(boxes.of(check.outcome));
-    return check.outcome;
+    return check;
+}
+
+StoredOutcome tellStoredAfterLostCommit(DbAccess& db, MessageService& messages, const QString& action,
+                                        const std::vector<CheckedRow>& rows, const OutcomeBoxes& boxes,
+                                        const std::optional<LockBound>& lock) {
+    const StoredOutcome outcome = checkAfterLostCommit(db, action, rows, lock).outcome;
+    messages.show(boxes.of(outcome));
+    return outcome;
 }
 
 } // namespace rollterm

@@ -9,6 +9,9 @@
 namespace rollterm {
 namespace {
 
+// How long the check of a memo save whose commit lost its answer waits for the old session's lock.
+constexpr int kMemoLockTimeoutMs = 500;
+
 // After a memo save whose commit lost its answer: each marked step's memo read back.
 std::vector<CheckedRow> memoCheck(RequirementGrid& rg) {
     Grid& g = rg.grid();
@@ -19,10 +22,13 @@ std::vector<CheckedRow> memoCheck(RequirementGrid& rg) {
         CheckedRow row;
         row.what = QStringLiteral("memo of order ") + g.cell(reqcol::PoNo, i).trimmed() +
                    QStringLiteral(" step ") + step;
-        row.read = statements::storedMemo().bind({{u"po", g.cell(reqcol::PoNo, i).trimmed()},
-                                                  {u"com", g.cell(reqcol::ComCode, i).trimmed()},
-                                                  {u"wsSerl", g.cell(reqcol::WsSerl, i).trimmed()},
-                                                  {u"step", step}});
+        const std::initializer_list<std::pair<QStringView, QString>> key = {
+            {u"po", g.cell(reqcol::PoNo, i).trimmed()},
+            {u"com", g.cell(reqcol::ComCode, i).trimmed()},
+            {u"wsSerl", g.cell(reqcol::WsSerl, i).trimmed()},
+            {u"step", step}};
+        row.read = statements::storedMemo().bind(key);
+        row.lockedRead = statements::storedMemoLocked().bind(key);
         row.columns = {CheckedColumn{QStringLiteral("SOYO_MEMO"), g.cell(reqcol::Memo, i).trimmed(),
                                      std::nullopt, -1, -1}};
         rows.push_back(row);
@@ -80,8 +86,13 @@ void saveMarkedMemos(RequirementGrid& rg, DbAccess& db, MessageService& messages
         if (!write && write.kind() == DbErrorKind::OutcomeUnknown) {
             // The commit's answer was lost: never sent again; the memos read back tell what is stored. The
             // marks stay unless they are stored, so nothing typed is lost.
+            // On the plant's server the memos are read under a lock, which waits while the old session may
+            // still commit; when it is still held at the short bound, the operator is told it cannot be
+            // checked now.
+            std::optional<LockBound> lock;
+            if (readsUnderLock(db)) lock = statements::lockBound(kMemoLockTimeoutMs);
             if (tellStoredAfterLostCommit(db, messages, QStringLiteral("memo save"), memoCheck(rg),
-                                          memoOutcomeBoxes()) == StoredOutcome::AsWritten)
+                                          memoOutcomeBoxes(), lock) == StoredOutcome::AsWritten)
                 rg.clearMarks();
             return;
         }

@@ -9,6 +9,19 @@ const QString crlf = u"\r\n"_s;
 // The values of a stored roll that tell this terminal's roll from another terminal's under the same number.
 const QString storedRollValues = u" SELECT JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, LOT_NO, RPM, THIS_COUNT, "_s
                                  u"WEIGHT, REAL_KG, IPT_CODE, MANAGER FROM MK_DAYMAKE"_s;
+// The reads that check what a write whose commit lost its answer left behind, and the hint that makes one wait
+// for another session's open write of its rows.
+const QString listedRollValues = u" SELECT JOB_DATE, MACH_CODE, DAY_GUBUN, ORD_SERL, LOT_NO, THIS_COUNT, IPT_CODE, "_s
+                                 u"INS_SCODE, WEIGHT FROM MK_DAYMAKE"_s;
+const QString orderStateValues = u" SELECT IPT_CODE, LOT_NO, WORK_ID, HIDE_YN FROM MK_ROLL_ORDER"_s;
+const QString orderStateKey = u" "_s
+                              u" WHERE MACH_CODE = {t:machine} AND PO_NO = {t:po} AND COM_CODE = {t:com} "_s
+                              u" AND WS_SERL = {n:wsSerl} AND NAME_NO = {n:nameNo} AND SMP_NO = {t:smpNo} "_s
+                              u" AND BODY_GUBUN = {t:bodyGubun} "_s;
+const QString storedMemoValue = u" SELECT SOYO_MEMO FROM MK_WS_STYLE"_s;
+const QString storedMemoKey = u" WHERE PO_NO = {t:po} AND COM_CODE = {t:com} AND WS_SERL = {t:wsSerl} AND STEP = "_s
+                              u"{n:step} "_s;
+const QString lockingRead = u" WITH (READCOMMITTEDLOCK)"_s;
 } // namespace
 
 const StatementTemplate& machineList() {
@@ -247,25 +260,35 @@ const StatementTemplate& memoUpdate() {
 }
 
 const StatementTemplate& listedRoll() {
-    static const StatementTemplate t(
-        u"listed roll"_s, u" SELECT JOB_DATE, MACH_CODE, DAY_GUBUN, ORD_SERL, LOT_NO, THIS_COUNT, IPT_CODE, "_s
-                          u"INS_SCODE, WEIGHT FROM MK_DAYMAKE WHERE ROLL_NUM = {t:rollNumber} "_s);
+    static const StatementTemplate t(u"listed roll"_s, listedRollValues + u" WHERE ROLL_NUM = {t:rollNumber} "_s);
+    return t;
+}
+
+const StatementTemplate& listedRollLocked() {
+    static const StatementTemplate t(u"listed roll (locking read)"_s,
+                                     listedRollValues + lockingRead + u" WHERE ROLL_NUM = {t:rollNumber} "_s);
     return t;
 }
 
 const StatementTemplate& orderState() {
-    static const StatementTemplate t(
-        u"order state"_s, u" SELECT IPT_CODE, LOT_NO, WORK_ID, HIDE_YN FROM MK_ROLL_ORDER "_s
-                          u" WHERE MACH_CODE = {t:machine} AND PO_NO = {t:po} AND COM_CODE = {t:com} "_s
-                          u" AND WS_SERL = {n:wsSerl} AND NAME_NO = {n:nameNo} AND SMP_NO = {t:smpNo} "_s
-                          u" AND BODY_GUBUN = {t:bodyGubun} "_s);
+    static const StatementTemplate t(u"order state"_s, orderStateValues + orderStateKey);
+    return t;
+}
+
+const StatementTemplate& orderStateLocked() {
+    static const StatementTemplate t(u"order state (locking read)"_s,
+                                     orderStateValues + lockingRead + orderStateKey);
     return t;
 }
 
 const StatementTemplate& storedMemo() {
-    static const StatementTemplate t(u"stored memo"_s,
-                                     u" SELECT SOYO_MEMO FROM MK_WS_STYLE WHERE PO_NO = {t:po} AND COM_CODE = "_s
-                                     u"{t:com} AND WS_SERL = {t:wsSerl} AND STEP = {n:step} "_s);
+    static const StatementTemplate t(u"stored memo"_s, storedMemoValue + storedMemoKey);
+    return t;
+}
+
+const StatementTemplate& storedMemoLocked() {
+    static const StatementTemplate t(u"stored memo (locking read)"_s,
+                                     storedMemoValue + lockingRead + storedMemoKey);
     return t;
 }
 
@@ -274,9 +297,18 @@ const StatementTemplate& lockTimeout() {
     return t;
 }
 
+LockBound lockBound(int ms) {
+    return {lockTimeout().bind({{u"ms", QString::number(ms)}}), lockTimeout().bind({{u"ms", QStringLiteral("-1")}})};
+}
+
 const StatementTemplate& storedRollLocked() {
     static const StatementTemplate t(u"stored roll (locking read)"_s,
-                                     storedRollValues + u" WITH (READCOMMITTEDLOCK) WHERE ROLL_NUM = {t:rollNumber} "_s);
+                                     storedRollValues + lockingRead + u" WHERE ROLL_NUM = {t:rollNumber} "_s);
+    return t;
+}
+
+const StatementTemplate& rowCountsOn() {
+    static const StatementTemplate t(u"row counts on"_s, u"SET NOCOUNT OFF"_s);
     return t;
 }
 

@@ -3,6 +3,7 @@
 // a typed place for each value. The routines bind their values by name and hand the result to the database
 // access; nothing takes a statement's text apart again.
 
+#include "frame/stored_check.h"
 #include "statements/statement_template.h"
 
 namespace rollterm::statements {
@@ -51,9 +52,18 @@ const StatementTemplate& storedMemo();
 // The session's bound on waiting for a lock, in milliseconds ({n:ms}; -1: wait without bound, the server's
 // default).
 const StatementTemplate& lockTimeout();
+// lockTimeout bound to `ms` for a check's locking reads, and back to -1 after them.
+LockBound lockBound(int ms);
 // The row stored under a roll number, read under a lock ({t:rollNumber}): it waits while another session's
 // open transaction holds the row (a save whose commit lost the link), so it answers only with what that
 // transaction has left behind; row versioning cannot answer it from before the write.
 const StatementTemplate& storedRollLocked();
+// The three reads above, each under the same lock.
+const StatementTemplate& listedRollLocked();
+const StatementTemplate& orderStateLocked();
+const StatementTemplate& storedMemoLocked();
+// Switches the session's row counts back on (SQL Server only): the shift list's statement switches them off for
+// the rest of the session, and a write that decides by its count needs them.
+const StatementTemplate& rowCountsOn();
 
 } // namespace rollterm::statements

@@ -30,6 +30,8 @@ namespace rollterm {
 
 struct RollRecord;
 class RollsInDoubt;
+class ChangesInDoubt;
+struct ChangeInDoubt;
 
 // Measures how wide a caption is drawn (for the worker name's one- or two-line rule).
 class TextMeasurer {
@@ -50,6 +52,7 @@ struct TerminalServices {
     LabelWindow* labelWindow = nullptr;       // the print window FRMPRT
     LabelLedger* labelLedger = nullptr;       // labels that did not print, waiting for the printer
     RollsInDoubt* rollsInDoubt = nullptr;     // saves whose commit lost the link and could not be decided
+    ChangesInDoubt* changesInDoubt = nullptr; // corrections, deletions, closings of the same kind
     WindowHost* requirementLog = nullptr;     // the requirement log window FJFQ0107
     std::function<QString()> localAddress;    // the terminal's IPv4 address
     std::function<void()> registerDataSource; // the reporting data source, registered at start-up
@@ -138,15 +141,19 @@ class FRMFAC {
 
     // Labels waiting for the printer (the start panel's reminder).
     void refreshWaitingLabels();
-    // The start panel's notice of the rolls in doubt, with their count (hidden when there are none).
+    // The start panel's notice of the rolls and changes in doubt, with their counts (hidden when there are
+    // none).
     void refreshRollsInDoubt();
+    qsizetype rollsInDoubtCount() const;
+    qsizetype changesInDoubtCount() const;
     void BTNLABELWAIT_Click();
     // Settles the rolls in doubt that can be settled now, each by its row read under a lock: a stored roll's
     // label prints (or waits in the label ledger), a roll not stored is to be entered again; the operator is
     // told of each once. A roll the old session still holds, or a link still down, waits for a later try.
+    // Then the changes in doubt, the same way: the operator is told whether each is stored.
     void SettleRollsInDoubt();
-    // From the timer: tries to settle while the ledger holds rolls, every so often, only while the start
-    // panel is idle (never in the middle of an operator's entry).
+    // From the timer: tries to settle while a ledger holds rolls or changes, every so often, only while the
+    // start panel is idle (never in the middle of an operator's entry).
     void SettleRollsInDoubtWhenIdle();
 
     // How long a read of a roll in doubt waits for the old session's lock before it gives up for now.
@@ -188,6 +195,17 @@ class FRMFAC {
     bool rollStoredAfterLostLink(const RollRecord& r);
     // A save whose outcome could not be decided: into the ledger of rolls in doubt, and the operator is told.
     void keepRollInDoubt(const RollRecord& r);
+    // After a correction, deletion or closing whose commit lost its answer: what is stored, told to the
+    // operator; one that cannot be decided now goes into the ledger of changes in doubt (Kept).
+    enum class LostCommitEnd { Stored, Kept, Other };
+    LostCommitEnd changeAfterLostCommit(const ChangeInDoubt& change);
+    // The same for a correction or deletion of a listed roll: true when stored (it goes on as one done); kept,
+    // the roll's panel closes.
+    bool afterLostCommit(const ChangeInDoubt& change);
+    // The rolls in doubt that can be settled now; false when the link is down (the try ends there).
+    bool settleRolls();
+    // The changes in doubt that can be settled now (see SettleRollsInDoubt); false when the link is down.
+    bool settleChangesInDoubt();
     // The connection is to the plant's SQL Server (not the embedded engine): a commit can lose its link.
     bool onPlantServer() const;
     QString gridCell(const Grid* g, int col, int row) const { return g->cell(col, row).trimmed(); }

@@ -20,6 +20,7 @@ CheckedRow listedRollRow(const ListedRoll& l) {
     CheckedRow row;
     row.what = QStringLiteral("roll ") + l.rollNumber;
     row.read = statements::listedRoll().bind({{u"rollNumber", l.rollNumber}});
+    row.lockedRead = statements::listedRollLocked().bind({{u"rollNumber", l.rollNumber}});
     // The columns of the read, in its order; the key as listed.
     row.columns = {unchanged("JOB_DATE", l.jobDate),
                    unchanged("MACH_CODE", l.machineCode),
@@ -37,6 +38,7 @@ CheckedRow orderRow(const OrderKey& k) {
     CheckedRow row;
     row.what = QStringLiteral("work order ") + k.poNo + u'/' + k.wsSerl + u'/' + k.nameNo;
     row.read = withOrderKey(statements::orderState(), k);
+    row.lockedRead = withOrderKey(statements::orderStateLocked(), k);
     return row;
 }
 

@@ -8,7 +8,7 @@
 #include "frame/number_text.h"
 #include "statements/plant_statements.h"
 #include "terminal/board_query.h"
-#include "terminal/lost_commit_checks.h"
+#include "terminal/changes_in_doubt.h"
 #include "terminal/order_closing_rules.h"
 
 namespace rollterm {
@@ -75,9 +75,7 @@ void FRMFAC::BTNEND_Click(int i) {
             runWrite(*TerminalDb, QStringLiteral("order closing"), [&] { return TerminalDb->Run(closing); });
         if (!write && write.kind() == DbErrorKind::OutcomeUnknown) {
             // The commit's answer was lost: never sent again; the order's row tells what is stored.
-            if (tellStoredAfterLostCommit(*TerminalDb, s_.messages, QStringLiteral("order closing"),
-                                          closingCheck(k), closingOutcomeBoxes()) != StoredOutcome::AsWritten)
-                return;
+            if (changeAfterLostCommit(ChangeInDoubt::ofClosing(k, s_.clock.now())) != LostCommitEnd::Stored) return;
         } else if (!write) {
             closingWarning(s_.messages,
                            texts::bilingual(QStringLiteral("작업지시 종료가 실행되지 않았습니다.     "),

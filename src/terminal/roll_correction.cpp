@@ -6,7 +6,8 @@
 #include "frame/log_categories.h"
 #include "frame/number_text.h"
 #include "labels/label_printer.h"
-#include "terminal/lost_commit_checks.h"
+#include "statements/plant_statements.h"
+#include "terminal/changes_in_doubt.h"
 #include "terminal/roll_correction_statements.h"
 #include "terminal/shift_list_query.h"
 
@@ -27,9 +28,23 @@ void deleteFailed(MessageService& m) {
          BoxIcon::Warning);
 }
 
-// A statement the database accepted but that found no roll did not do what the operator asked.
-bool changedRows(const DbAccess& db) {
-    return db.RowsAffected() != 0;
+// Runs the correction's or the deletion's statement on the listed roll and refuses the write when it changed
+// no row: a statement the database accepted but that found no roll (another terminal deleted it meanwhile)
+// did not do what the operator asked. The count decides, so it must come: the shift list's statement begins
+// with SET NOCOUNT ON, which on SQL Server holds for the rest of the session, and the server then sends no
+// count (the driver gives -1, which would pass for "changed"). On the plant's server the write therefore
+// switches the counts back on first, inside its own transaction: one more round trip on these rare actions
+// only, while the roll save and the list stay as they are. A count that still does not come is not taken for
+// a change: the write is rolled back and reported as failed, which is what the database then holds. The
+// embedded engine always counts.
+DbStatus runOnTheListedRoll(DbAccess& db, bool onPlantServer, const BoundStatement& statement) {
+    if (onPlantServer)
+        if (const DbStatus on = db.Run(statements::rowCountsOn().bind({})); !on) return on;
+    if (const DbStatus r = db.Run(statement); !r) return r;
+    if (db.RowsAffected() < 0)
+        return refused(QStringLiteral("the server did not tell whether the roll was changed"));
+    if (db.RowsAffected() == 0) return refused(QStringLiteral("the roll is no longer stored"));
+    return Done{};
 }
 
 // The roll as the shift list shows it in `row`.
@@ -112,20 +127,18 @@ void FRMFAC::BTNMOD_Click() {
         const BoundStatement orderStatement = orderCorrectionStatement(c);
         if (refusedForBadValue(QStringLiteral("Update"), {&rollStatement, &orderStatement})) return;
         const DbStatus write = runWrite(*TerminalDb, QStringLiteral("roll correction"), [&]() -> DbStatus {
-            if (const DbStatus r = TerminalDb->Run(rollStatement); !r) return r;
-            if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
+            if (const DbStatus r = runOnTheListedRoll(*TerminalDb, onPlantServer(), rollStatement); !r)
+                return r;
             return TerminalDb->Run(orderStatement);
         });
-        // A commit whose answer was lost is never sent again: the rows it touched, read back, tell the
-        // operator what is stored; found stored, it goes on as a correction done.
-        if (!write &&
-            (write.kind() != DbErrorKind::OutcomeUnknown ||
-             tellStoredAfterLostCommit(*TerminalDb, s_.messages, QStringLiteral("roll correction"),
-                                       correctionCheck(c, listedRoll(SS1, row)),
-                                       correctionOutcomeBoxes(c.rollNumber)) != StoredOutcome::AsWritten)) {
-            if (write.kind() != DbErrorKind::OutcomeUnknown) updateFailed(s_.messages);
+        if (!write && write.kind() != DbErrorKind::OutcomeUnknown) {
+            updateFailed(s_.messages);
             return;
         }
+        // A commit whose answer was lost is never sent again: the rows it touched, read back, tell the
+        // operator what is stored; found stored, it goes on as a correction done.
+        if (!write && !afterLostCommit(ChangeInDoubt::ofCorrection(c, listedRoll(SS1, row), s_.clock.now())))
+            return;
         qCInfo(lcTerminal).noquote() << "roll corrected:" << c.rollNumber << "machine" << c.machineCode
                                      << "weight" << view_.LBLWEIGHT->caption.trimmed() << "lot" << c.lotNumber
                                      << "count" << c.rollCount << "room" << c.inspectionRoom << "worker"
@@ -138,6 +151,16 @@ void FRMFAC::BTNMOD_Click() {
         view_.LBLWEIGHT->caption = QStringLiteral("0.0");
         backToStartPanel();
     });
+}
+
+bool FRMFAC::afterLostCommit(const ChangeInDoubt& change) {
+    const LostCommitEnd end = changeAfterLostCommit(change);
+    if (end == LostCommitEnd::Kept) {
+        // The terminal settles it: the roll's panel closes, so that the change is not made a second time.
+        view_.LBLWEIGHT->caption = QStringLiteral("0.0");
+        backToStartPanel();
+    }
+    return end == LostCommitEnd::Stored;
 }
 
 void FRMFAC::BTNDEL_Click() {
@@ -169,18 +192,13 @@ void FRMFAC::BTNDEL_Click() {
         const BoundStatement deletion = rollDeletionStatement(d);
         if (refusedForBadValue(QStringLiteral("Delete"), {&deletion})) return;
         const DbStatus write = runWrite(*TerminalDb, QStringLiteral("roll deletion"), [&]() -> DbStatus {
-            if (const DbStatus r = TerminalDb->Run(deletion); !r) return r;
-            if (!changedRows(*TerminalDb)) return refused(QStringLiteral("the roll is no longer stored"));
-            return Done{};
+            return runOnTheListedRoll(*TerminalDb, onPlantServer(), deletion);
         });
-        if (!write &&
-            (write.kind() != DbErrorKind::OutcomeUnknown ||
-             tellStoredAfterLostCommit(*TerminalDb, s_.messages, QStringLiteral("roll deletion"),
-                                       deletionCheck(listedRoll(SS1, row)),
-                                       deletionOutcomeBoxes(d.rollNumber)) != StoredOutcome::AsWritten)) {
-            if (write.kind() != DbErrorKind::OutcomeUnknown) deleteFailed(s_.messages);
+        if (!write && write.kind() != DbErrorKind::OutcomeUnknown) {
+            deleteFailed(s_.messages);
             return;
         }
+        if (!write && !afterLostCommit(ChangeInDoubt::ofDeletion(listedRoll(SS1, row), s_.clock.now()))) return;
         qCInfo(lcTerminal).noquote() << "roll deleted:" << d.rollNumber << "machine" << d.machineCode
                                      << "weight" << gridCell(SS1, ss1::WEIGHT, row) << "lot" << d.lotNumber;
         if (write)

@@ -31,8 +31,8 @@ DbResult<bool> rollNumberStored(DbAccess& db, const QString& rollNumber) {
 
 namespace {
 
-// The roll's row as this terminal wrote it, read back by `read` (the columns in the order of "stored roll").
-CheckedRow rollAsWritten(const RollRecord& roll, const StatementTemplate& read) {
+// The roll's row as this terminal wrote it (the columns in the order of "stored roll").
+CheckedRow rollAsWritten(const RollRecord& roll) {
     const auto text = [](const char* name, const QString& written) {
         return CheckedColumn{QLatin1String(name), written, std::nullopt, -1};
     };
@@ -42,7 +42,8 @@ CheckedRow rollAsWritten(const RollRecord& roll, const StatementTemplate& read) 
     };
     CheckedRow row;
     row.what = QStringLiteral("roll number ") + roll.rollNumber;
-    row.read = read.bind({{u"rollNumber", roll.rollNumber}});
+    row.read = statements::storedRoll().bind({{u"rollNumber", roll.rollNumber}});
+    row.lockedRead = statements::storedRollLocked().bind({{u"rollNumber", roll.rollNumber}});
     row.beforeExists = false;
     row.columns = {text("JOB_DATE", roll.jobDate),
                    text("MACH_CODE", roll.machineCode),
@@ -68,7 +69,7 @@ void logOtherRoll(const RollRecord& roll, const StoredCheck& check) {
 } // namespace
 
 DbResult<bool> rollStoredAsWritten(DbAccess& db, const RollRecord& roll) {
-    const StoredCheck check = checkStored(db, {rollAsWritten(roll, statements::storedRoll())});
+    const StoredCheck check = checkStored(db, {rollAsWritten(roll)});
     if (check.outcome == StoredOutcome::Unknown) return check.failure;
     logOtherRoll(roll, check);
     return check.outcome == StoredOutcome::AsWritten;
@@ -83,20 +84,10 @@ DbResult<RollFate> rollFateByLockingRead(DbAccess& db, const RollRecord& roll, i
     // lock timeout (error 1222), the old session still holds the row: nothing is decided, and the operator is
     // never held for longer than that timeout. Another session's open write of the same number (another
     // terminal saving) answers 1222 the same way and is decided later.
-    const DbStatus bound = db.Run(statements::lockTimeout().bind({{u"ms", QString::number(lockTimeoutMs)}}));
-    if (!bound) return bound.error();
-    const StoredCheck check = checkStored(db, {rollAsWritten(roll, statements::storedRollLocked())});
-    const bool unread = check.outcome == StoredOutcome::Unknown;
-    const bool held = unread && db.lastFailureLockTimeout();
-    // The session's lock timeout back to the server's default (wait for a lock without bound), so that the
-    // plant's other statements on this connection wait as they always have.
-    const DbStatus reset = db.Run(statements::lockTimeout().bind({{u"ms", QStringLiteral("-1")}}));
-    if (unread && !held) return check.failure;
-    if (!reset && db.connectionProvider())
-        // A session left with the short bound is given up: the next statement runs on a new one.
-        db.connectionProvider()->markLost(QStringLiteral("the lock timeout could not be set back: ") +
-                                          reset.error().reason);
-    if (held) return RollFate::StillHeld;
+    const StoredCheck check =
+        checkStoredUnderLock(db, {rollAsWritten(roll)}, statements::lockBound(lockTimeoutMs));
+    if (check.held) return RollFate::StillHeld;
+    if (check.outcome == StoredOutcome::Unknown) return check.failure;
     logOtherRoll(roll, check);
     return check.outcome == StoredOutcome::AsWritten ? RollFate::Stored : RollFate::NotStored;
 }

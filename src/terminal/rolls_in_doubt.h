@@ -4,14 +4,11 @@
 // whether the roll is stored can later be told from the stored row itself (never from its number alone: another
 // terminal may have stored a roll of its own under that number). The ledger lives in the terminal's state folder
 // beside the label ledger, survives a restart, and is shown on the start panel until each roll is settled.
-//
-// A damaged ledger file is never thrown away: it is set aside under another name (logged) and a new ledger
-// begins, so that IT staff can still read what it held.
 
+#include "terminal/doubt_ledger.h"
 #include "terminal/roll_insert.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -30,33 +27,20 @@ struct RollInDoubt {
     // The roll as the terminal wrote it, kept with the time of the save; and back, to check it against its row.
     static RollInDoubt of(const RollRecord& roll, const QDateTime& when);
     RollRecord record() const;
+
+    // As kept in the ledger file; nothing when a value the terminal writes is missing.
+    QJsonObject toJson() const;
+    static std::optional<RollInDoubt> fromJson(const QJsonObject& o);
+    QString key() const { return rollNumber; }
+    QString describe() const { return QStringLiteral("roll ") + rollNumber + QStringLiteral(" machine ") + machineCode; }
 };
 
-class RollsInDoubt {
+class RollsInDoubt : public DoubtLedger<RollInDoubt> {
   public:
     static constexpr const char* kFileName = "rolls-in-doubt.json";
 
-    explicit RollsInDoubt(QString stateDir);
-
-    // The rolls in doubt, oldest first; the file is read each time (it is small). A damaged file is set aside.
-    QList<RollInDoubt> entries();
-    qsizetype count() { return entries().size(); }
-
-    // Keeps a roll in doubt (an entry of the same roll number is replaced). False if the file could not be
-    // written (logged).
-    bool add(const RollInDoubt& roll);
-    // A settled roll leaves the ledger. False if the file could not be written (logged).
-    bool remove(const QString& rollNumber);
-
-    QString filePath() const { return path_; }
-
-  private:
-    // The entries; nothing when the file exists but cannot be read or set aside.
-    std::optional<QList<RollInDoubt>> load();
-    bool write(const QList<RollInDoubt>& rolls);
-
-    QString dir_;
-    QString path_;
+    explicit RollsInDoubt(QString stateDir)
+        : DoubtLedger(std::move(stateDir), kFileName, "ledger of rolls in doubt") {}
 };
 
 } // namespace rollterm

@@ -3,6 +3,7 @@
 #include "ui/view_binder.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -43,7 +44,12 @@ class DatabaseWaitCover::Cover final : public QWidget {
                    Qt::AlignCenter | Qt::TextWordWrap, text.english);
         if (!text.secondsLeft.isEmpty()) {
             p.setPen(QColor(0xb0, 0x1c, 0x1c));
-            p.setFont(elementFont(20, true));
+            // The countdown on one line: a longer text (past the bound) in a smaller size that fits the box.
+            int size = 20;
+            while (size > 12 &&
+                   QFontMetrics(elementFont(size, true)).horizontalAdvance(text.secondsLeft) > lines.width())
+                --size;
+            p.setFont(elementFont(size, true));
             p.drawText(QRect(lines.left(), lines.top() + 2 * line, lines.width(), line), Qt::AlignCenter,
                        text.secondsLeft);
         }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -119,9 +120,12 @@ class FreeTds : public ::testing::TestWithParam<const char*> {
         return p;
     }
 
-    // A connection through `relay` (started here), the link the test commands, with a 2 s statement bound.
-    std::unique_ptr<ConnectionProvider> openThrough(linkrelay::LinkRelay& relay, DbAccess& access) {
+    // A connection through `relay` (started here), the link the test commands, with a 2 s statement bound;
+    // on a database thread of its own, as the terminal has it, when `ownThread`.
+    std::unique_ptr<ConnectionProvider> openThrough(linkrelay::LinkRelay& relay, DbAccess& access,
+                                                    bool ownThread = false) {
         auto p = connect(QStringLiteral("knit"), 2, relay.start());
+        if (ownThread) p->runOnOwnThread();
         EXPECT_TRUE(p->Open()) << p->lastError().toStdString();
         access.SetConnection(*p);
         return p;
@@ -605,35 +609,78 @@ int settledConnections(uint16_t port, int expected) {
     return n;
 }
 
-// Every reopen gives the old connection back to the driver whole: no handle or socket is left behind, and Qt's
-// ODBC driver logs nothing about handles it could not free. Each way a connection is found lost: a link the
-// server dropped, a statement that gave the connection up, and a link that stops answering (held) both under a
-// statement and under the first attempt to reopen it, and an address that refuses the reopen.
-TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
+// The descriptors of this process other than sockets and the plant file (which the test server's sessions
+// hold): a connection the driver did not let go of whole (a handle with its configuration, its TLS context, a
+// pipe) shows up here, its socket in connectionsTo().
+int descriptorsBesidesSocketsAndPlant(const QString& plantFile) {
+    const QByteArray plant = QFile::encodeName(QFileInfo(plantFile).canonicalFilePath());
+    int n = 0;
+    for (const QString& fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System)) {
+        char target[4096] = {};
+        const QByteArray path = "/proc/self/fd/" + fd.toLatin1();
+        if (::readlink(path.constData(), target, sizeof target - 1) <= 0) continue;
+        const QByteArray t(target);
+        if (!t.startsWith("socket:[") && !t.startsWith(plant)) ++n;
+    }
+    return n;
+}
+
+// Every reopen gives the old connection back to the driver whole: no handle, socket or descriptor is left
+// behind, and Qt's ODBC driver logs nothing about handles it could not free. Each way a connection is found
+// lost or given up: a link the server dropped, a statement that gave the connection up, a link that stops
+// answering (held) both under a statement and under the first attempt to reopen it, an address that refuses
+// the reopen, a link held in the middle of an open transaction (its rollback fails too), a commit whose
+// answer never comes, and a connection given up inside its transaction while the link holds everything, so
+// that the driver lets go of a connection whose peer never answers. The connection runs on the calling thread
+// or, as in the terminal, on a database thread of its own.
+class FreeTdsReopening : public FreeTds {
+  protected:
+    void reopenEveryWay(bool ownThread);
+};
+
+TEST_P(FreeTdsReopening, LeavesNoHandleAndNoConnectionBehind) {
+    reopenEveryWay(false);
+}
+
+TEST_P(FreeTdsReopening, OnTheDatabaseThreadLeavesNoHandleAndNoConnectionBehind) {
+    reopenEveryWay(true);
+}
+
+void FreeTdsReopening::reopenEveryWay(bool ownThread) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
     DbAccess access;
-    const std::unique_ptr<ConnectionProvider> linked = openThrough(relay, access);
+    const std::unique_ptr<ConnectionProvider> linked = openThrough(relay, access, ownThread);
     ASSERT_TRUE(linked->isOpen()) << linked->lastError().toStdString();
     ConnectionProvider& p = *linked;
     const uint16_t relayPort = relay.port();
     ASSERT_EQ(rowsOf(access, QStringLiteral("SELECT 1")), Rows{{QStringLiteral("1")}});
     ASSERT_EQ(connectionsTo(relayPort), 1);
+    const int descriptors = descriptorsBesidesSocketsAndPlant(file);
     LogCapture log;
+    const auto hold = [&] {
+        relay.setMode(Direction::Up, Mode::Hold);
+        relay.setMode(Direction::Down, Mode::Hold);
+    };
+    const auto cutThenPass = [&] {
+        relay.setMode(Direction::Up, Mode::Cut);
+        relay.setMode(Direction::Up, Mode::Pass);
+        relay.setMode(Direction::Down, Mode::Pass);
+    };
+    const QString update = QStringLiteral("UPDATE MK_DAYMAKE SET RPM = RPM WHERE ROLL_NUM = 'A01-26121103'");
     const std::function<void()> ways[] = {
         [&] {
             server->stop();
             server->start();
-            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "the dropped link is found";
+            EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3))
+                << "the dropped link is found";
         },
         [&] { p.markLost(QStringLiteral("given up by the test")); },
         [&] {
-            relay.setMode(Direction::Up, Mode::Hold);
-            relay.setMode(Direction::Down, Mode::Hold);
+            hold();
             EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3));
             EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "no login while held";
-            relay.setMode(Direction::Up, Mode::Cut);
-            relay.setMode(Direction::Down, Mode::Pass);
+            cutThenPass();
         },
         [&] {
             relay.stop(); // the server's address refuses connections: the reopen itself fails
@@ -641,12 +688,42 @@ TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
             EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT 2"), 1, 3)) << "no login while refused";
             relay.start();
         },
+        [&] {
+            const DbStatus r = runWrite(access, QStringLiteral("roll correction"), [&] {
+                const DbStatus first = access.Execute(update);
+                if (!first.ok()) return first;
+                hold();
+                return access.Execute(update);
+            });
+            EXPECT_FALSE(r.ok()) << "the write fails at the bound";
+            cutThenPass();
+        },
+        [&] {
+            access.beforeCommit = [&] { relay.setMode(Direction::Down, Mode::Hold); };
+            const DbStatus r =
+                runWrite(access, QStringLiteral("roll correction"), [&] { return access.Execute(update); });
+            access.beforeCommit = nullptr;
+            EXPECT_TRUE(!r.ok() && r.kind() == DbErrorKind::OutcomeUnknown)
+                << "the commit's outcome is unknown";
+            cutThenPass();
+        },
+        [&] {
+            const DbStatus r = runWrite(access, QStringLiteral("roll correction"), [&] {
+                const DbStatus first = access.Execute(update);
+                hold();
+                p.markLost(QStringLiteral("given up by the test inside the transaction"));
+                return first.ok() ? access.Execute(update) : first;
+            });
+            EXPECT_FALSE(r.ok()) << "nothing goes on on a connection given up";
+            cutThenPass();
+        },
     };
-    for (size_t round = 0; round < std::size(ways); ++round) {
-        SCOPED_TRACE(round);
-        ways[round]();
+    for (size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE(way);
+        ways[way]();
         EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT 3")), Rows{{QStringLiteral("3")}});
         EXPECT_EQ(settledConnections(relayPort, 1), 1) << "one connection, however often it was reopened";
+        EXPECT_EQ(descriptorsBesidesSocketsAndPlant(file), descriptors) << "nothing else left open either";
     }
     EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")}));
     for (const QString& line : log.lines())
@@ -654,8 +731,8 @@ TEST_P(FreeTds, ReopeningLeavesNoHandleAndNoConnectionBehind) {
             << line.toStdString();
 }
 
-// The link between the terminal and the server, commanded by the test: passing, held past the statement bound,
-// and cut exactly when the commit request travels.
+// The link between the terminal and the server, commanded by the test: passing, held past the statement
+// bound, and cut exactly when the commit request travels.
 TEST_P(FreeTds, ALinkHeldOrCutAtTheCommitFailsAsThePlantMeetsIt) {
     using namespace rollterm::linkrelay;
     LinkRelay relay(port);
@@ -853,8 +930,10 @@ TEST_P(FreeTds, TheRegisteredDataSourceReachesTheServer) {
               (Rows{{QStringLiteral("최지우")}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTds, ::testing::Values("7.0", "7.4"), [](const auto& info) {
+const auto tdsVersionName = [](const auto& info) {
     return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
-});
+};
+INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTds, ::testing::Values("7.0", "7.4"), tdsVersionName);
+INSTANTIATE_TEST_SUITE_P(TdsVersions, FreeTdsReopening, ::testing::Values("7.0", "7.4"), tdsVersionName);
 
 } // namespace

@@ -5,10 +5,14 @@
 
 #include "db/rendered_statements.h"
 #include "odbc_config.h"
+#include "support/log_capture.h"
 #include "tds_test_server.h"
+#include "tds_wire.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 using namespace rollterm;
 using namespace rollterm::testing;
@@ -221,6 +225,8 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
         st::reprint(QStringLiteral("12-26121101")),
         st::serverTime(),
         st::orderClose(mach, po, com, one, one, {}, {}),
+        // before the correction's and the deletion's statements: the list switched the session's counts off
+        QStringLiteral("SET NOCOUNT OFF"),
     };
     const QStringList received = receivedStatements();
     for (const QString& text : handTyped)
@@ -228,6 +234,142 @@ TEST_P(FreeTdsRoad, ListCorrectionDeletionClosingAndReprintSendWhatTheWindowBuil
     EXPECT_EQ(QSet<QString>(received.begin(), received.end()),
               QSet<QString>(handTyped.begin(), handTyped.end()))
         << "every statement sent is one of the typed texts";
+}
+
+// The shift list's statement switches the session's row counts off, and on SQL Server that holds for the rest
+// of the session. A roll deleted by another terminal after the list was shown is then neither corrected nor
+// deleted "with success": the correction and the deletion switch the counts back on inside their own
+// transaction and go by the rows their statement really changed. Present, the roll is corrected or deleted as
+// before, with the same boxes. A server that keeps its counts off all the same leaves the outcome unknown:
+// the write is rolled back and reported as failed, never as done.
+TEST_P(FreeTdsRoad, ACorrectionOrDeletionAfterTheListGoesByTheRowsItReallyChanged) {
+    const QString updateDone = QStringLiteral("자료를 수정하였습니다.     \r\n\r\nUpdate complete ");
+    const QString updateError =
+        QStringLiteral("자료가 수정되지 않았습니다. 다시 수정하여주십시오.     \r\n\r\nUpdate error.     ");
+    const QString deleteDone = QStringLiteral("자료를 삭제하였습니다.     \r\n\r\nDelete complete.     ");
+    const QString deleteError =
+        QStringLiteral("자료를 삭제중 에러가 발생 했습니다.    \r\n\r\nDelete error.    ");
+    const QString begin = QStringLiteral("BEGIN TRANSACTION"), countsOn = QStringLiteral("SET NOCOUNT OFF"),
+                  rollUpdate = QStringLiteral("UPDATE MK_DAYMAKE SET"),
+                  orderUpdate = QStringLiteral("UPDATE MK_ROLL_ORDER SET"),
+                  deletion = QStringLiteral("DELETE FROM MK_DAYMAKE"),
+                  commit = QStringLiteral("COMMIT TRANSACTION"),
+                  rollback = QStringLiteral("IF @@TRANCOUNT >");
+    struct Case {
+        const char* name;
+        bool deletes;
+        bool goneMeanwhile; // another terminal deleted the roll after the list was shown
+        bool countsStayOff; // the server ignores the request to count again
+        MessageBox told;
+        QStringList sent;   // the write's requests in order, by their first words
+        QStringList stored; // rolls stored, the roll's lot, the order's lot
+        const char* category;
+        QStringList logged;
+    };
+    const Case cases[] = {
+        {"correction of a roll deleted meanwhile",
+         false,
+         true,
+         false,
+         MessageBox{QStringLiteral("Update"), updateError, BoxIcon::Warning, BoxButtons::Ok},
+         {begin, countsOn, rollUpdate, rollback},
+         {QStringLiteral("0"), QString(), QStringLiteral("L-01")},
+         "rollterm.db",
+         {QStringLiteral("roll correction not saved:"), QStringLiteral("the roll is no longer stored")}},
+        {"deletion of a roll deleted meanwhile",
+         true,
+         true,
+         false,
+         MessageBox{QStringLiteral("Delete"), deleteError, BoxIcon::Warning, BoxButtons::Ok},
+         {begin, countsOn, deletion, rollback},
+         {QStringLiteral("0"), QString(), QStringLiteral("L-01")},
+         "rollterm.db",
+         {QStringLiteral("roll deletion not saved:"), QStringLiteral("the roll is no longer stored")}},
+        {"correction",
+         false,
+         false,
+         false,
+         MessageBox{QStringLiteral("Update"), updateDone, BoxIcon::Information, BoxButtons::Ok},
+         {begin, countsOn, rollUpdate, orderUpdate, commit},
+         {QStringLiteral("1"), QStringLiteral("L-09"), QStringLiteral("L-09")},
+         "rollterm.terminal",
+         {QStringLiteral("roll corrected: 12-26121101")}},
+        {"deletion",
+         true,
+         false,
+         false,
+         MessageBox{QStringLiteral("Delete"), deleteDone, BoxIcon::Information, BoxButtons::Ok},
+         {begin, countsOn, deletion, commit},
+         {QStringLiteral("0"), QString(), QStringLiteral("L-01")},
+         "rollterm.terminal",
+         {QStringLiteral("roll deleted: 12-26121101")}},
+        {"correction without counts",
+         false,
+         false,
+         true,
+         MessageBox{QStringLiteral("Update"), updateError, BoxIcon::Warning, BoxButtons::Ok},
+         {begin, countsOn, rollUpdate, rollback},
+         {QStringLiteral("1"), QStringLiteral("L-01"), QStringLiteral("L-01")},
+         "rollterm.db",
+         {QStringLiteral("roll correction not saved:"),
+          QStringLiteral("the server did not tell whether the roll was changed")}},
+        {"deletion without counts",
+         true,
+         false,
+         true,
+         MessageBox{QStringLiteral("Delete"), deleteError, BoxIcon::Warning, BoxButtons::Ok},
+         {begin, countsOn, deletion, rollback},
+         {QStringLiteral("1"), QStringLiteral("L-01"), QStringLiteral("L-01")},
+         "rollterm.db",
+         {QStringLiteral("roll deletion not saved:"),
+          QStringLiteral("the server did not tell whether the roll was changed")}},
+    };
+    const auto firstWords = [](const QString& text) { return text.simplified().section(u' ', 0, 2); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* t :
+             {"MK_DAYMAKE", "MK_ROLL_ORDER", "MK_DAY_ORDER", "MK_JSTYLE", "MK_WORKSHEET", "MK_WS_PATTERN"})
+            rawSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        addOrder({});
+        addRoll({});
+        clearRecords();
+        listCurrentShift();
+        const std::vector<QString> listed = server->batches();
+        ASSERT_TRUE(std::any_of(listed.begin(), listed.end(), [](const QString& b) {
+            return b.startsWith(u" SET NOCOUNT ON ");
+        })) << "the list switched the session's counts off";
+        f->SS1_Click(3, 1);
+        ASSERT_TRUE(v().SP4->visible);
+        if (!c.deletes) v().LBLLOT_NO->caption = QStringLiteral("L-09");
+        // Another terminal deletes the listed roll, on a connection of its own.
+        if (c.goneMeanwhile) rawSql(QStringLiteral("DELETE FROM MK_DAYMAKE WHERE ROLL_NUM = '12-26121101'"));
+        clearRecords();
+        if (c.countsStayOff)
+            server->addHook(HookPoint::Statement, [](HookContext& h) {
+                if (h.text != u"SET NOCOUNT OFF") return HookResult::Continue;
+                h.reply->done(kTokenDone, kDoneFinal, 0, 0); // answered, and the counts stay off
+                return HookResult::Handled;
+            });
+        LogCapture log;
+        messages.answer({BoxAnswer::Yes});
+        c.deletes ? f->BTNDEL_Click() : f->BTNMOD_Click();
+        messages.answers.clear();
+        server->clearHooks();
+
+        ASSERT_EQ(messages.shown.size(), 2u) << messages.last().text.toStdString();
+        EXPECT_EQ(messages.last(), c.told) << messages.last().text.toStdString();
+        QStringList sent;
+        for (const QString& b : server->batches())
+            sent << firstWords(b);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ((QStringList{scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")),
+                               scalar(QStringLiteral("SELECT MAX(LOT_NO) FROM MK_DAYMAKE")),
+                               scalar(QStringLiteral("SELECT LOT_NO FROM MK_ROLL_ORDER"))}),
+                  c.stored);
+        EXPECT_TRUE(log.has(c.category, c.logged)) << log.all().toStdString();
+        EXPECT_EQ(v().SP4->visible, c.told.icon == BoxIcon::Warning)
+            << "a failed write keeps the roll panel open";
+    }
 }
 
 const QString kSaveFailedText = QStringLiteral("자료가 저장되지 않았습니다. 다시시도하여주십시오.     "

@@ -2,7 +2,8 @@
 // test cuts, at TDS 7.4 (encrypted, the default) and 7.0: the link held before the commit past the statement
 // bound, the commit lost, the commit's answer lost, the link still down when the terminal checks, and another
 // terminal saving under the same number while this one is cut off. Every case shows the operator one exact
-// message; no label without its own row, no row without a label or a ledger entry, nothing stored twice. The
+// message; no label without its own row, no row without a label or a ledger entry, no change that cannot be
+// checked without a ledger entry, nothing stored twice. The
 // link is cut from the server's hooks (the bytes are encrypted at 7.4, so the relay cannot find a commit in
 // them); the relay does the cutting, holding and refusing.
 #include "after_roll_fixture.h"
@@ -10,6 +11,7 @@
 #include "link_relay.h"
 #include "odbc_config.h"
 #include "reqlog/memo_save.h"
+#include "terminal/changes_in_doubt.h"
 #include "tds_test_server.h"
 
 #include <QElapsedTimer>
@@ -68,6 +70,8 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
         windowProvider = tds.get();
         doubt = std::make_unique<RollsInDoubt>(dir.filePath(QStringLiteral("state")));
         rollsInDoubt = doubt.get();
+        changeDoubt = std::make_unique<ChangesInDoubt>(dir.filePath(QStringLiteral("state")));
+        changesInDoubt = changeDoubt.get();
         useFileLabelWindow();
         record = [this](const QString& st) { statements << st; };
         f->terminalDb()->statementObserver = record;
@@ -171,6 +175,7 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
     std::unique_ptr<LinkRelay> relay;
     std::unique_ptr<ConnectionProvider> tds;
     std::unique_ptr<RollsInDoubt> doubt;
+    std::unique_ptr<ChangesInDoubt> changeDoubt;
     std::function<void(const QString&)> record;
     std::atomic<bool> armed{false};
     // The requirement log's memo save, on the terminal's connection.
@@ -247,11 +252,11 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
                " "),
           both("서버 연결이 끊어졌으나 단번 12-26121101 의 수정은 저장되었습니다.     ",
                "The server connection was lost, but the update of roll 12-26121101 was saved.     "),
-          both("서버 연결이 끊어져 단번 12-26121101 의 수정 여부를 확인할 수 없습니다.  연결이 돌아오면 생산 "
-               "목록에서 확인하여 주십시오.     ",
-               "The server connection was lost: could not check whether roll 12-26121101 was updated. Once "
-               "the "
-               "connection is back, check the roll in the shift list.     ")}},
+          both("서버 연결이 끊어져 단번 12-26121101 의 수정 여부를 확인할 수 없습니다.  단말기가 이 수정을 "
+               "보관하고 연결이 돌아오면 확인합니다.  다시 수정하지 마십시오.     ",
+               "The server connection was lost: could not check whether roll 12-26121101 was updated. The "
+               "terminal keeps this update and will settle it once the connection is back. Do not update it "
+               "again.     ")}},
         {"deletion",
          [&] {
              addOrder({});
@@ -273,11 +278,11 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
                " "),
           both("서버 연결이 끊어졌으나 단번 12-26121101 은(는) 삭제되었습니다.     ",
                "The server connection was lost, but roll 12-26121101 was deleted.     "),
-          both("서버 연결이 끊어져 단번 12-26121101 의 삭제 여부를 확인할 수 없습니다.  연결이 돌아오면 생산 "
-               "목록에서 확인하여 주십시오.     ",
-               "The server connection was lost: could not check whether roll 12-26121101 was deleted. Once "
-               "the "
-               "connection is back, check the shift list.     ")}},
+          both("서버 연결이 끊어져 단번 12-26121101 의 삭제 여부를 확인할 수 없습니다.  단말기가 이 삭제를 "
+               "보관하고 연결이 돌아오면 확인합니다.  다시 삭제하지 마십시오.     ",
+               "The server connection was lost: could not check whether roll 12-26121101 was deleted. The "
+               "terminal keeps this deletion and will settle it once the connection is back. Do not delete "
+               "it again.     ")}},
         {"order closing",
          [&] {
              addOrder({});
@@ -297,11 +302,10 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
                "The server connection was lost: the work order was not closed. Please close it again.     "),
           both("서버 연결이 끊어졌으나 작업지시는 종료되었습니다.     ",
                "The server connection was lost, but the work order was closed.     "),
-          both("서버 연결이 끊어져 작업지시의 종료 여부를 확인할 수 없습니다.  연결이 돌아오면 호기의 "
-               "작업지시를 "
-               "확인하여 주십시오.     ",
-               "The server connection was lost: could not check whether the work order was closed. Once the "
-               "connection is back, check the machine's orders.     ")}},
+          both("서버 연결이 끊어져 작업지시 PO-1 (호기 M12) 의 종료 여부를 확인할 수 없습니다.  단말기가 이 "
+               "종료를 보관하고 연결이 돌아오면 확인합니다.     ",
+               "The server connection was lost: could not check whether work order PO-1 (machine M12) was "
+               "closed. The terminal keeps this closing and will settle it once the connection is back.     ")}},
         {"memo save",
          [&] {
              rawSql(QStringLiteral("DELETE FROM MK_WS_STYLE"));
@@ -339,6 +343,8 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
                 rawSql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
             for (const RollInDoubt& d : doubt->entries())
                 doubt->remove(d.rollNumber);
+            for (const ChangeInDoubt& d : changeDoubt->entries())
+                changeDoubt->remove(d.key());
             QDir(labelFolder).removeRecursively();
             w.prepare();
             messages.clear();
@@ -365,6 +371,10 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
                 EXPECT_EQ(doubt->count(), cut == Cut::StillDown ? 1 : 0);
                 EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), stored ? u"1" : u"0");
             }
+            // A change that cannot be checked is kept by the terminal until it is settled; the memo (typed
+            // text still on the screen, marked) is not.
+            const bool change = w.writer == nullptr && std::string(w.name) != "save";
+            EXPECT_EQ(changeDoubt->count(), change && cut == Cut::StillDown ? 1 : 0);
             // The next action works on a reopened connection.
             messages.clear();
             f->BTN_S_Click(1);

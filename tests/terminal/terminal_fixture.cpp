@@ -25,6 +25,7 @@ void TerminalFixture::startWindow() {
     s.labelWindow = labelWindow;
     s.labelLedger = labelLedger;
     s.rollsInDoubt = rollsInDoubt;
+    s.changesInDoubt = changesInDoubt;
     f = std::make_unique<FRMFAC>(s);
     f->Form_Load();
     f->Form_Activate();

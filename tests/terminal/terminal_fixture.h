@@ -108,6 +108,7 @@ class TerminalFixture : public ::testing::Test {
     LabelWindow* labelWindow = nullptr;
     LabelLedger* labelLedger = nullptr;
     RollsInDoubt* rollsInDoubt = nullptr;
+    ChangesInDoubt* changesInDoubt = nullptr;
     TerminalSettings settings;
 };
 
