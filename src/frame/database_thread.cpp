@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QEventLoop>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -50,6 +54,9 @@ struct Call {
     std::condition_variable doneChanged;
     bool done = false;
     std::exception_ptr error;
+    // When the job began on the database thread (a call queued behind another begins later than it is made).
+    std::atomic<bool> started{false};
+    QElapsedTimer sinceStart;
 
     void finish() {
         {
@@ -99,6 +106,10 @@ bool DatabaseThread::swallowsInputNow() const {
 }
 
 void DatabaseThread::run(const std::function<void()>& job, const DatabaseWait& wait) {
+    run(job, wait, Overdue{});
+}
+
+void DatabaseThread::run(const std::function<void()>& job, const DatabaseWait& wait, const Overdue& overdue) {
     if (isCurrentThread()) {
         job();
         return;
@@ -113,6 +124,8 @@ void DatabaseThread::run(const std::function<void()>& job, const DatabaseWait& w
     QMetaObject::invokeMethod(
         worker_,
         [&job, call, wake] {
+            call->sinceStart.start();
+            call->started = true;
             try {
                 job();
             } catch (...) {
@@ -130,8 +143,21 @@ void DatabaseThread::run(const std::function<void()>& job, const DatabaseWait& w
             app->installEventFilter(swallower_.get());
         }
         if (notice_) notice_->waitBegins(wait);
+        // The overdue action, checked a few times a second while the job runs.
+        QTimer watch;
+        if (overdue.afterMs > 0 && overdue.act) {
+            bool acted = false;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (acted || !call->started || call->isDone() || call->sinceStart.elapsed() < overdue.afterMs)
+                    return;
+                acted = true;
+                overdue.act();
+            });
+            watch.start(100);
+        }
         // Returns at the call's wake-up, or at once when the program is ending (then the wait blocks below).
         if (!call->isDone()) loop->exec();
+        watch.stop();
         call->awaitDone();
         if (notice_) notice_->waitEnds();
         waitLevels_.pop_back();

@@ -31,6 +31,13 @@ class DatabaseThread {
     // database thread itself it runs at once. A call made while another waits (by a timer) is queued behind
     // it on the one thread, so the answers come back in the order the calls were made.
     void run(const std::function<void()>& job, const DatabaseWait& wait);
+    // The same, and when the job has run for `overdue.afterMs` without an answer, `overdue.act` runs once on
+    // the waiting (user-interface) thread, while the job still waits on the database thread.
+    struct Overdue {
+        int afterMs = 0; // 0: nothing is done however long the job takes
+        std::function<void()> act;
+    };
+    void run(const std::function<void()>& job, const DatabaseWait& wait, const Overdue& overdue);
 
     bool isCurrentThread() const { return QThread::currentThread() == &thread_; }
     // A call from the user-interface thread is waiting for its answer.

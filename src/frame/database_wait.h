@@ -10,9 +10,8 @@ namespace rollterm {
 struct DatabaseWait {
     QString action;       // the routine's name in the log ("roll save", "order closing" ...); empty: a read
     int boundSeconds = 0; // the longest a statement may wait for the server; 0: no bound
-    // After the bound the driver asks the server to cancel the statement and waits up to this long for the
-    // server's answer to that before it gives the connection up (FreeTDS waits as long again as the bound);
-    // 0: the wait ends at the bound.
+    // After the bound the driver asks the server to cancel the statement; the connection is given up when the
+    // server has not answered that either within this many seconds. 0: the wait ends at the bound.
     int cancelSeconds = 0;
 };
 

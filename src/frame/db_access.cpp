@@ -28,6 +28,8 @@
 namespace rollterm {
 namespace {
 QAtomicInt connectionCounter;
+// How long after the statement bound a server that is there has to answer the driver's cancel.
+constexpr int kCancelGraceMs = 2000;
 
 // Qt's ODBC driver hands out its handles as "SQLHANDLE" or, in Qt 6.4, as a plain "void*".
 bool isOdbcHandle(const QVariant& handle) {
@@ -136,6 +138,7 @@ ConnectionProvider::ConnectionProvider(DatabaseOptions options)
 ConnectionProvider::~ConnectionProvider() {
     onDatabaseThread([this] {
         cache_.reset(); // its prepared statements go before the connection closes
+        setSocket(std::nullopt);
         {
             QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
             if (db.isValid()) db.close();
@@ -159,7 +162,29 @@ void ConnectionProvider::onDatabaseThread(const std::function<void()>& job) {
     // the embedded engine.
     const bool odbc = options_.driver == u"odbc";
     const int bound = odbc ? options_.statementTimeoutSeconds : kSqliteBusyTimeoutMs / 1000;
-    thread_->run(job, DatabaseWait{waitAction_, bound, odbc ? bound : 0});
+    if (!odbc || bound <= 0) {
+        thread_->run(job, DatabaseWait{waitAction_, bound});
+        return;
+    }
+    // Over FreeTDS a statement without an answer times out at the bound; the driver then asks the server to
+    // cancel it and waits as long again for the server to say so. A server that is there answers a cancel at
+    // once; a link that is gone never does. So a short grace after the bound, the wait is ended here: the
+    // statement fails at about its bound, as DB_STATEMENT_TIMEOUT says, and not at twice it.
+    const int graceMs = std::min(kCancelGraceMs, bound * 1000 / 2);
+    thread_->run(job, DatabaseWait{waitAction_, bound, (graceMs + 999) / 1000},
+                 DatabaseThread::Overdue{bound * 1000 + graceMs, [this] { endStalledWait(); }});
+}
+
+void ConnectionProvider::setSocket(std::optional<DriverSocket> socket) {
+    std::lock_guard lock(socketMutex_);
+    socket_ = std::move(socket);
+}
+
+void ConnectionProvider::endStalledWait() {
+    std::lock_guard lock(socketMutex_);
+    if (!socket_ || !socket_->stopReading()) return;
+    qCWarning(lcDb).noquote() << "no answer from the plant database within" << options_.statementTimeoutSeconds
+                              << "s and none to the cancel: the connection is given up";
 }
 
 bool ConnectionProvider::callWaiting() const {
@@ -283,7 +308,7 @@ bool ConnectionProvider::openHere() {
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs));
     }
     cache_.reset();
-    socket_.reset();
+    setSocket(std::nullopt);
     const DriverSocket::Sockets before = odbc ? DriverSocket::tcpSockets() : DriverSocket::Sockets{};
     if (!db.open()) {
         lastError_ = masked(db.lastError().text());
@@ -304,8 +329,10 @@ bool ConnectionProvider::openHere() {
         // the kernel drop what it still holds to send, so a COMMIT still queued on a connection given up (a link
         // that drops packets) never reaches the server later. Where the socket cannot be told (another socket
         // opened at the same moment), the ledger of rolls in doubt covers what may still arrive.
-        socket_ = DriverSocket::openedSince(before, options_.dataSource.isEmpty() ? uint16_t(options_.port) : 0);
-        if (!socket_ || !socket_->resetOnClose())
+        const std::optional<DriverSocket> socket =
+            DriverSocket::openedSince(before, options_.dataSource.isEmpty() ? uint16_t(options_.port) : 0);
+        setSocket(socket);
+        if (!socket || !socket->resetOnClose())
             qCDebug(lcDb).noquote() << "the connection's socket was not found; it closes in the ordinary way";
     }
     rememberPlantFile();
@@ -371,11 +398,11 @@ bool ConnectionProvider::reopenIfLost() {
     if (!lost_ && isOpen()) return true;
     qCInfo(lcDb).noquote() << "reopening the connection to the plant database" << describeConnection();
     cache_.reset(); // its prepared statements hold the old handle open
+    setSocket(std::nullopt);
     {
         QSqlDatabase db = Connection();
         if (db.isValid()) db.close();
     }
-    socket_.reset();
     try {
         if (!openHere()) return false;
     } catch (const AppError& e) {

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -144,7 +145,12 @@ class ConnectionProvider {
     };
     std::optional<FileIdentity> openFile_;
     // The ODBC connection's TCP socket, set to close with a reset (none: not found, or the embedded engine).
+    // Set and cleared on the database thread; read by the waiting thread to end a wait past the bound.
     std::optional<DriverSocket> socket_;
+    mutable std::mutex socketMutex_;
+    void setSocket(std::optional<DriverSocket> socket);
+    // A statement has had no answer for longer than its bound allows: its wait ends now (see stopReading).
+    void endStalledWait();
     std::unique_ptr<StatementTranslator> translator_;
     std::unique_ptr<StatementCache> cache_;
     std::function<QDateTime()> serverClock_;

@@ -70,4 +70,8 @@ bool DriverSocket::resetOnClose() const {
     return ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive) == 0;
 }
 
+bool DriverSocket::stopReading() const {
+    return socketInode(fd_) == inode_ && ::shutdown(fd_, SHUT_RD) == 0;
+}
+
 } // namespace rollterm

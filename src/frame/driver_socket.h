@@ -23,6 +23,11 @@ class DriverSocket {
     // From now on the socket's close is a reset. False (nothing done) when the descriptor no longer holds the
     // same socket (the driver closed it already).
     bool resetOnClose() const;
+    // Ends every wait for the server's answer on the socket at once: a read blocked on it returns as if the
+    // server had closed the link, so the driver fails the statement and drops the connection. Only the reading
+    // side is shut: nothing queued to send is pushed out or followed by a close (the reset on close still
+    // drops it). False (nothing done) when the descriptor no longer holds the same socket.
+    bool stopReading() const;
     int descriptor() const { return fd_; }
     // The socket's own (local) port.
     uint16_t localPort() const { return localPort_; }

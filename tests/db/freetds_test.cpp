@@ -784,6 +784,49 @@ TEST_P(FreeTds, ALinkHeldOrCutAtTheCommitFailsAsThePlantMeetsIt) {
     }
 }
 
+// On the database thread, as the terminal runs it: answers held past the bound. FreeTDS alone would time the
+// statement out at the bound, ask the server to cancel it and wait as long again for an answer that a held
+// link never brings; the wait is ended a short grace after the bound, the statement fails as a lost link, and
+// the next statement runs on a reopened connection. A commit held the same way is an outcome unknown.
+TEST_P(FreeTds, OnTheDatabaseThreadAnAnswerHeldPastTheBoundEndsTheWaitSoonAfterIt) {
+    using namespace rollterm::linkrelay;
+    LinkRelay relay(port);
+    DbAccess access;
+    const std::unique_ptr<ConnectionProvider> linked = openThrough(relay, access, true);
+    ASSERT_TRUE(linked->isOpen()) << linked->lastError().toStdString();
+    const QString givenUp =
+        QStringLiteral("no answer from the plant database within 2 s and none to the cancel: the connection is "
+                       "given up");
+    {
+        LogCapture log;
+        relay.setMode(Direction::Down, Mode::Hold);
+        EXPECT_FALSE(access.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM MK_MACHINE"), 1, 3));
+        EXPECT_TRUE(log.has("rollterm.db", {givenUp})) << log.all().toStdString();
+        relay.setMode(Direction::Down, Mode::Pass);
+        EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT 5")), Rows{{QStringLiteral("5")}});
+        EXPECT_TRUE(log.has("rollterm.db", {QStringLiteral("connection to the plant database reopened")}))
+            << log.all().toStdString();
+    }
+    {
+        LogCapture log;
+        const DbStatus r = runWrite(access, QStringLiteral("roll save"), [&] {
+            const DbStatus inserted = access.Execute(QStringLiteral(
+                "INSERT INTO MK_DAYMAKE (JOB_DATE, MACH_CODE, ORD_SERL, DAY_GUBUN, ROLL_NUM, LOT_NO, RPM, "
+                "THIS_COUNT, WEIGHT, REAL_KG, IPT_CODE, MANAGER, INS_DATE, INS_SCODE) VALUES ('2026/12/11', "
+                "'M0301', 1, 'D', 'A01-26121141', 'L-100', 24, 1500, 20, 19.9, '01', 'E001', GETDATE(), "
+                "'E001')"));
+            // The commit's answer is held from here on.
+            relay.setMode(Direction::Down, Mode::Hold);
+            return inserted;
+        });
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.kind(), DbErrorKind::OutcomeUnknown) << r.error().reason.toStdString();
+        EXPECT_TRUE(log.has("rollterm.db", {givenUp})) << log.all().toStdString();
+        relay.setMode(Direction::Down, Mode::Pass);
+        EXPECT_EQ(rowsOf(access, QStringLiteral("SELECT @@TRANCOUNT")), Rows{{QStringLiteral("0")}});
+    }
+}
+
 TEST_P(FreeTds, AKilledServerFailsTheQueryAndAConnectionAfterItsRestartWorks) {
     open();
     server->stop();

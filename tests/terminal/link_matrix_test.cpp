@@ -66,6 +66,7 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
         server = std::make_unique<TdsTestServer>(s);
         relay = std::make_unique<LinkRelay>(server->start());
         tds = connect(relay->start());
+        if (onItsOwnThread) tds->runOnOwnThread(); // as the terminal runs it
         ASSERT_TRUE(tds->Open()) << tds->lastError().toStdString();
         windowProvider = tds.get();
         doubt = std::make_unique<RollsInDoubt>(dir.filePath(QStringLiteral("state")));
@@ -183,6 +184,18 @@ class LinkMatrix : public AfterRoll, public ::testing::WithParamInterface<const 
     Grid memoCells{QStringLiteral("SS")};
     RequirementGrid memos{memoCells};
     bool relayStopped = false;
+    // The connection on a database thread of its own, as the terminal runs it.
+    bool onItsOwnThread = true;
+};
+
+// Two main windows in one test: the second one's save is started from the first one's statements, so both
+// run their connections on the test's thread.
+class TwoTerminals : public LinkMatrix {
+  protected:
+    void SetUp() override {
+        onItsOwnThread = false;
+        LinkMatrix::SetUp();
+    }
 };
 
 const QString kRoll = QStringLiteral("12-26121101");
@@ -387,7 +400,7 @@ TEST_P(LinkMatrix, EveryWriteUnderEveryCutTellsTheOperatorWhatIsStored) {
 // (d) Terminal A's link goes down as its commit travels; the server rolls A's roll back; terminal B, on the
 // same machine and shown the same number, saves its own roll under that number before A can look. A is told
 // its roll was not saved and prints nothing; B's row stays as B wrote it, the only one under the number.
-TEST_P(LinkMatrix, AnotherTerminalsRollUnderTheSameNumberIsNotTakenForThisOne) {
+TEST_P(TwoTerminals, AnotherTerminalsRollUnderTheSameNumberIsNotTakenForThisOne) {
     addOrder({});
     auto providerB = connect(server->port()); // B's own link, straight to the server
     ASSERT_TRUE(providerB->Open()) << providerB->lastError().toStdString();
@@ -441,8 +454,10 @@ TEST_P(LinkMatrix, AnotherTerminalsRollUnderTheSameNumberIsNotTakenForThisOne) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MK_DAYMAKE")), QStringLiteral("1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(TdsVersions, LinkMatrix, ::testing::Values("7.0", "7.4"), [](const auto& info) {
+const auto tdsName = [](const ::testing::TestParamInfo<const char*>& info) {
     return std::string("Tds") + (info.param[2] == '0' ? "70" : "74");
-});
+};
+INSTANTIATE_TEST_SUITE_P(TdsVersions, LinkMatrix, ::testing::Values("7.0", "7.4"), tdsName);
+INSTANTIATE_TEST_SUITE_P(TdsVersions, TwoTerminals, ::testing::Values("7.0", "7.4"), tdsName);
 
 } // namespace
