@@ -109,9 +109,8 @@ StoredCheck checkStoredUnderLock(DbAccess& db, const std::vector<CheckedRow>& ro
     return check;
 }
 
-bool readsUnderLock(const DbAccess& db) {
-    const ConnectionProvider* p = db.connectionProvider();
-    return p && p->options().driver == u"odbc" && p->options().odbcDialect == u"tsql";
+bool readsUnderLock(const DatabaseOptions& o) {
+    return o.driver == u"odbc" && o.odbcDialect == u"tsql";
 }
 
 const char* outcomeName(StoredOutcome o) {

@@ -60,9 +60,9 @@ struct LockBound {
     BoundStatement set, reset;
 };
 
-// Whether this connection's server holds the rows of an open transaction against a locking read (the plant's
+// Whether the connection's server holds the rows of an open transaction against a locking read (the plant's
 // SQL Server); the embedded engine does not, and a commit there cannot lose its answer.
-bool readsUnderLock(const DbAccess& db);
+bool readsUnderLock(const DatabaseOptions& o);
 
 // checkStored with each row read by its `lockedRead`, under `lock`: such a read is granted only once no other
 // session's open transaction holds the row. A write whose commit lost its answer held every row it touched

@@ -90,7 +90,8 @@ void saveMarkedMemos(RequirementGrid& rg, DbAccess& db, MessageService& messages
             // still commit; when it is still held at the short bound, the operator is told it cannot be
             // checked now.
             std::optional<LockBound> lock;
-            if (readsUnderLock(db)) lock = statements::lockBound(kMemoLockTimeoutMs);
+            if (db.connectionProvider() && readsUnderLock(db.connectionProvider()->options()))
+                lock = statements::lockBound(kMemoLockTimeoutMs);
             if (tellStoredAfterLostCommit(db, messages, QStringLiteral("memo save"), memoCheck(rg),
                                           memoOutcomeBoxes(), lock) == StoredOutcome::AsWritten)
                 rg.clearMarks();

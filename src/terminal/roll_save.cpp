@@ -4,6 +4,7 @@
 
 #include "frame/db_transaction.h"
 #include "frame/log_categories.h"
+#include "frame/stored_check.h"
 #include "frame/number_text.h"
 #include "terminal/board_query.h"
 #include "terminal/roll_store.h"
@@ -151,8 +152,7 @@ bool FRMFAC::rollStoredAfterLostLink(const RollRecord& r) {
 }
 
 bool FRMFAC::onPlantServer() const {
-    const DatabaseOptions& o = s_.provider.options();
-    return o.driver == u"odbc" && o.odbcDialect == u"tsql";
+    return readsUnderLock(s_.provider.options());
 }
 
 void FRMFAC::keepRollInDoubt(const RollRecord& r) {
