@@ -157,9 +157,8 @@ void ConnectionProvider::onDatabaseThread(const std::function<void()>& job) {
         job();
         return;
     }
-    // The countdown on the cover: the statement bound on SQL Server, then FreeTDS's wait for the server to
-    // acknowledge its cancel (as long again) before it gives the connection up; the wait for a locked file on
-    // the embedded engine.
+    // The countdown on the cover: the statement bound on SQL Server, then the short grace for the server's
+    // answer to the cancel; the wait for a locked file on the embedded engine.
     const bool odbc = options_.driver == u"odbc";
     const int bound = odbc ? options_.statementTimeoutSeconds : kSqliteBusyTimeoutMs / 1000;
     if (!odbc || bound <= 0) {
