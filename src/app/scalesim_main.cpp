@@ -168,6 +168,10 @@ class ScaleSimulator {
 int main(int argc, char** argv) {
     // Started with standard input closed: take /dev/null for it, so no pseudo-terminal lands on descriptor 0.
     if (::fcntl(STDIN_FILENO, F_GETFD) < 0) ::open("/dev/null", O_RDONLY);
+    // A stop that comes as soon as the device line is out (a test that needed only the link) must still
+    // remove the link: with the default action the link would be left pointing at a device number that the
+    // next pseudo-terminal opened on the machine reuses.
+    installSignalHandlers();
     QCoreApplication app(argc, argv);
     cli::announceProgram(QStringLiteral("rollterm-scalesim"));
 
@@ -246,7 +250,6 @@ int main(int argc, char** argv) {
     std::printf("%s\n", name);
     std::fflush(stdout);
 
-    installSignalHandlers();
     QSocketNotifier signalNotifier(signalPipe[1], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 

@@ -65,6 +65,22 @@ TEST_F(ScaleSimulatorTest, SendsLinesOnDemandThroughItsLink) {
     EXPECT_FALSE(QFileInfo(linkPath).isSymLink());
 }
 
+// A simulator stopped as soon as its device line is out (as a test that needed only the link stops it) takes
+// its link away: a link left behind points at a device number the next pseudo-terminal on the machine gets,
+// and whatever reads it then reads another scale. The stop falls in the gap between the line and the start
+// of the event loop only now and then, so it is tried a number of times.
+TEST_F(ScaleSimulatorTest, StoppedRightAfterItsDeviceLineItTakesItsLinkAway) {
+    const QString linkPath = dir.filePath(QStringLiteral("scale"));
+    sim.setStandardInputFile(QProcess::nullDevice());
+    for (int run = 0; run < 40; ++run) {
+        sim.start(testing::programPath(QStringLiteral("rollterm-scalesim")), {QStringLiteral("--link"), linkPath});
+        ASSERT_TRUE(sim.waitForReadyRead(5000));
+        sim.terminate();
+        ASSERT_TRUE(sim.waitForFinished(3000));
+        ASSERT_FALSE(QFileInfo(linkPath).isSymLink()) << "left behind on stop " << run + 1;
+    }
+}
+
 TEST_F(ScaleSimulatorTest, KeepsSendingAtItsIntervalWithStandardInputAtItsEnd) {
     const QString device =
         start({QStringLiteral("--interval"), QStringLiteral("50"), QStringLiteral("--weight"),
