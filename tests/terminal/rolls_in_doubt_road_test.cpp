@@ -71,6 +71,17 @@ class DoubtRoad : public AfterRoll, public ::testing::WithParamInterface<const c
         relay.reset();
         server.reset();
     }
+    // The server holds every commit (the old session's transaction stays open, its rows locked) until the
+    // test lets it go on, or for a minute at most.
+    void holdCommitsUntil(std::atomic<bool>& goesOn) {
+        server->addHook(HookPoint::BeforeCommit, [&goesOn](HookContext&) {
+            QElapsedTimer t;
+            t.start();
+            while (!goesOn && t.elapsed() < 60000)
+                QThread::msleep(10);
+            return HookResult::Continue;
+        });
+    }
     // The ledger of rolls in doubt as a terminal (re)started now reads it.
     void openLedger() {
         doubts = std::make_unique<RollsInDoubt>(state);
@@ -166,13 +177,7 @@ TEST_P(DoubtRoad, ALateCommitEndsInTheLedgerAndIsSettledWithItsLabel) {
         SCOPED_TRACE(restart ? "restarted in between" : "without a restart");
         std::atomic<bool> commitGoesOn{false};
         server->clearHooks();
-        server->addHook(HookPoint::BeforeCommit, [&commitGoesOn](HookContext&) {
-            QElapsedTimer t;
-            t.start();
-            while (!commitGoesOn && t.elapsed() < 60000)
-                QThread::msleep(10);
-            return HookResult::Continue;
-        });
+        holdCommitsUntil(commitGoesOn);
         saveRoll();
         expectKeptInDoubt();
         EXPECT_EQ(storedRows(), 0) << "not committed yet";
@@ -423,13 +428,7 @@ TEST_P(ChangeDoubtRoad, ALateCommitOfAChangeEndsInTheLedgerAndIsSettled) {
             clearPlant();
             c.prepare();
             std::atomic<bool> commitGoesOn{false};
-            server->addHook(HookPoint::BeforeCommit, [&commitGoesOn](HookContext&) {
-                QElapsedTimer t;
-                t.start();
-                while (!commitGoesOn && t.elapsed() < 60000)
-                    QThread::msleep(10);
-                return HookResult::Continue;
-            });
+            holdCommitsUntil(commitGoesOn);
             messages.clear();
             c.act();
             expectChangeKept(c);
